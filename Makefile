@@ -1,0 +1,31 @@
+# Entry points for people and CI. Each target installs what is missing, configures, builds, then runs.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+BIN := $(BUILD_DIR)/host/purrcast-widgets
+GALLERY_DIR ?= out/gallery
+DEMO_GROUPS ?= out/demo-groups
+
+.PHONY: deps configure build gallery test test-sanitize bench clean
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The main job: the whole widget gallery rendered from the built-in demo snapshot.
+gallery: build
+	@$(BIN) --groups $(DEMO_GROUPS) store demo > /dev/null
+	@$(BIN) --groups $(DEMO_GROUPS) gallery --out $(GALLERY_DIR)
+
+test: build
+	@bash scripts/run-tests $(BUILD_DIR)
+
+bench: build
+	@$(BUILD_DIR)/bench/purrcast-bench
+
+clean:
+	rm -rf $(BUILD_DIR) out
