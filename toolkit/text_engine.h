@@ -16,12 +16,37 @@ namespace purrcast::ui {
 enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
 enum class FontDesign { system, monospaced, rounded };
 
+// The system's named text styles, at their default sizes.
+enum class TextStyle { caption2, caption, footnote, subheadline, body, headline, title3, title2, title, largeTitle };
+
 struct Font {
   double size = 17;  // points
   FontWeight weight = FontWeight::regular;
   FontDesign design = FontDesign::system;
   bool monospacedDigits = false;
   friend bool operator==(const Font&, const Font&) = default;
+
+  static constexpr Font system(double size, FontWeight weight = FontWeight::regular,
+                               FontDesign design = FontDesign::system) {
+    return Font{size, weight, design, false};
+  }
+  static constexpr Font textStyle(TextStyle style, FontDesign design = FontDesign::system) {
+    switch (style) {
+      case TextStyle::caption2: return system(11, FontWeight::regular, design);
+      case TextStyle::caption: return system(12, FontWeight::regular, design);
+      case TextStyle::footnote: return system(13, FontWeight::regular, design);
+      case TextStyle::subheadline: return system(15, FontWeight::regular, design);
+      case TextStyle::body: return system(17, FontWeight::regular, design);
+      case TextStyle::headline: return system(17, FontWeight::semibold, design);
+      case TextStyle::title3: return system(20, FontWeight::regular, design);
+      case TextStyle::title2: return system(22, FontWeight::regular, design);
+      case TextStyle::title: return system(28, FontWeight::regular, design);
+      case TextStyle::largeTitle: return system(34, FontWeight::regular, design);
+    }
+    return system(17, FontWeight::regular, design);
+  }
+  constexpr Font weighted(FontWeight newWeight) const { return Font{size, newWeight, design, monospacedDigits}; }
+  constexpr Font withMonospacedDigits() const { return Font{size, weight, design, true}; }
 };
 
 enum class TextAlignment { leading, center, trailing };
