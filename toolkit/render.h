@@ -1,0 +1,75 @@
+#pragma once
+// Rendering a view as a widget: container, margins, background, rendering mode, scale; to pixels,
+// PNG, SVG, PDF or the laid-out tree as JSON.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "toolkit/bitmap.h"
+#include "toolkit/draw_list.h"
+#include "toolkit/environment.h"
+#include "toolkit/layout.h"
+#include "toolkit/view.h"
+#include "toolkit/widget_container.h"
+
+namespace purrcast::ui {
+
+enum class OutputFormat { png, svg, pdf, tree };
+std::optional<OutputFormat> parseOutputFormat(std::string_view name);  // "png", "svg", "pdf", "tree"
+
+struct RenderRequest {
+  WidgetFamily family = WidgetFamily::systemSmall;
+  std::optional<Size> size;  // overrides the family's size (points)
+  ColorScheme colorScheme = ColorScheme::light;
+  RenderingMode renderingMode = RenderingMode::fullColor;
+  double scale = 3;  // pixels per point
+  bool contentMarginsDisabled = false;
+  bool showContainerBackground = true;         // false: the host removed the background
+  std::optional<Paint> defaultContainerBackground;  // when the view declares none
+  Date now = 0;
+  std::string locale = "en_US";
+  std::string timeZone = "UTC";
+  Services services;  // empty members are filled from defaultServices()
+  Color accentTint = Color::rgb(0.62, 0.82, 1.0);  // accented mode's accent group
+};
+
+// Everything between the view and the pixels, exposed for tests and tools.
+struct WidgetLayout {
+  Environment environment;
+  Size size;  // points (content-sized presentations resolved)
+  Rect contentBounds;  // inside the margins
+  LayoutResult content;
+  std::optional<LayoutNode> background;
+  DrawList backgroundCommands;
+  DrawList contentCommands;
+};
+WidgetLayout layoutWidget(const View& view, const RenderRequest& request);
+
+struct RenderedImage {
+  Bitmap bitmap;  // premultiplied ARGB32
+  double scale = 3;
+  Size pointSize;
+};
+RenderedImage renderToImage(const View& view, const RenderRequest& request);
+
+// PNG bytes of a bitmap (libdeflate-compressed, straight alpha).
+std::string encodePng(const Bitmap& bitmap);
+
+nlohmann::json renderTree(const View& view, const RenderRequest& request);
+
+struct RenderResult {
+  bool ok = true;
+  std::string error;
+  Size pointSize;
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  std::vector<std::string> missingImages;
+};
+// Writes the widget in the format to the stream. Never throws; failures are reported in the result.
+RenderResult renderToFile(const View& view, const RenderRequest& request, OutputFormat format, std::ostream& out);
+
+}  // namespace purrcast::ui
