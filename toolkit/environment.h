@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/bitmap.h"
+#include "toolkit/families.h"
 #include "toolkit/geometry.h"
 #include "toolkit/paint.h"
 #include "toolkit/symbols.h"
@@ -16,8 +17,6 @@ namespace purrcast::ui {
 
 // Seconds since 1970-01-01T00:00:00Z.
 using Date = double;
-
-enum class RenderingMode { fullColor, accented, vibrant };
 
 struct Services {
   std::shared_ptr<const TextEngine> textEngine;

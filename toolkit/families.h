@@ -14,6 +14,13 @@ enum class WidgetFamily {
   accessoryCircular,
   accessoryRectangular,
   accessoryInline,
+  // Presentations that are not placed widgets (sizes in toolkit/widget_container.h).
+  activityBanner,         // Live Activity on the lock screen
+  islandExpanded,         // Dynamic Island, expanded
+  islandCompactLeading,
+  islandCompactTrailing,
+  islandMinimal,
+  control,                // a Control Centre control
 };
 
 inline constexpr std::array<WidgetFamily, 6> kAllWidgetFamilies = {
@@ -32,6 +39,12 @@ constexpr std::string_view name(WidgetFamily family) {
     case WidgetFamily::accessoryCircular: return "accessoryCircular";
     case WidgetFamily::accessoryRectangular: return "accessoryRectangular";
     case WidgetFamily::accessoryInline: return "accessoryInline";
+    case WidgetFamily::activityBanner: return "activityBanner";
+    case WidgetFamily::islandExpanded: return "islandExpanded";
+    case WidgetFamily::islandCompactLeading: return "islandCompactLeading";
+    case WidgetFamily::islandCompactTrailing: return "islandCompactTrailing";
+    case WidgetFamily::islandMinimal: return "islandMinimal";
+    case WidgetFamily::control: return "control";
   }
   return "systemSmall";
 }

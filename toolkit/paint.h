@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "toolkit/color.h"
+#include "toolkit/families.h"
 
 namespace purrcast::ui {
-
-enum class ColorScheme { light, dark };
 
 // A colour that differs between the light and the dark scheme (the phone's named system colours).
 struct AdaptiveColor {

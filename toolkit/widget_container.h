@@ -3,24 +3,10 @@
 #include <optional>
 #include <string_view>
 
+#include "toolkit/families.h"
 #include "toolkit/geometry.h"
 
 namespace purrcast::ui {
-
-enum class WidgetFamily {
-  systemSmall,
-  systemMedium,
-  systemLarge,
-  accessoryCircular,
-  accessoryRectangular,
-  accessoryInline,
-  activityBanner,         // Live Activity on the lock screen: 371 wide, 84 to 160 high
-  islandExpanded,         // Dynamic Island expanded: 371 wide, 84 to 160 high
-  islandCompactLeading,   // 52.33 x 36.67
-  islandCompactTrailing,  // 52.33 x 36.67
-  islandMinimal,          // 36.67 x 36.67
-  control,                // a Control Centre control
-};
 
 struct FamilyMetrics {
   Size size;                 // for content-sized presentations: the width and the maximum height
@@ -33,9 +19,10 @@ struct FamilyMetrics {
 
 FamilyMetrics familyMetrics(WidgetFamily family);
 bool isHomeScreen(WidgetFamily family);  // systemSmall, systemMedium, systemLarge
-bool isAccessory(WidgetFamily family);   // lock-screen accessory families
 bool isIsland(WidgetFamily family);
-std::string_view familyName(WidgetFamily family);  // "systemSmall", ...
-std::optional<WidgetFamily> parseFamily(std::string_view name);  // also accepts "small", "circular"...
+// Any family or presentation by its name ("systemSmall", "islandMinimal"), or a short form
+// ("small", "medium", "large", "circular", "rectangular", "inline", "banner", "expanded",
+// "compactLeading", "compactTrailing", "minimal").
+std::optional<WidgetFamily> parseFamily(std::string_view name);
 
 }  // namespace purrcast::ui
