@@ -1,0 +1,59 @@
+#include "toolkit/text/pango_text_engine.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "toolkit/text/measurement_cache.h"
+#include "toolkit/text/text_layout.h"
+
+namespace purrcast::ui {
+namespace {
+
+// Enough for every text of a few dozen widgets rendered at several sizes.
+constexpr std::size_t kCachedMeasurements = 4096;
+
+class PangoTextEngine final : public TextEngine {
+ public:
+  TextMeasurement measure(std::span<const TextRun> runs, const TextOptions& options, Size proposal) const override {
+    return resolve(runs, options, proposal).measurement;
+  }
+
+  void draw(cairo_t* cairo, const Rect& frame, std::span<const TextRun> runs, const TextOptions& options,
+            const Color& color) const override {
+    if (cairo == nullptr) return;
+    const text::ResolvedText resolved = resolve(runs, options, frame.size);
+    if (resolved.measurement.size.width <= 0) return;
+    text::LayoutPointer layout = text::buildLayout(runs, options, resolved.choice, frame.size.width);
+    // A frame taller than the text centres it, as a frame around a text view would.
+    const double slack = frame.size.height - resolved.measurement.size.height;
+    const double top = frame.origin.y + (std::isfinite(slack) && slack > 0 ? slack / 2 : 0);
+    cairo_save(cairo);
+    cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.opacity);
+    cairo_move_to(cairo, frame.origin.x, top);
+    pango_cairo_show_layout(cairo, layout.get());
+    cairo_restore(cairo);
+  }
+
+ private:
+  text::ResolvedText resolve(std::span<const TextRun> runs, const TextOptions& options, Size proposal) const {
+    text::MeasurementKey key{std::vector<TextRun>(runs.begin(), runs.end()), options, proposal};
+    if (auto cached = cache_.find(key)) return *cached;
+    text::ResolvedText resolved = text::resolveText(runs, options, proposal);
+    cache_.insert(std::move(key), resolved);
+    return resolved;
+  }
+
+  mutable text::MeasurementCache cache_{kCachedMeasurements};
+};
+
+}  // namespace
+
+std::shared_ptr<const TextEngine> makePangoTextEngine() {
+  static const std::shared_ptr<const TextEngine> engine = std::make_shared<PangoTextEngine>();
+  return engine;
+}
+
+}  // namespace purrcast::ui

@@ -1,0 +1,12 @@
+#pragma once
+// System symbols drawn from Debian's bootstrap-icons SVGs through librsvg.
+#include <memory>
+
+#include "toolkit/symbols.h"
+
+namespace purrcast::ui {
+
+// The process-wide symbol renderer. Each SVG is parsed once and kept; safe to use from any thread.
+std::shared_ptr<const SymbolRenderer> makeSymbolRenderer();
+
+}  // namespace purrcast::ui
