@@ -1,0 +1,26 @@
+# Writes a C++ source holding every sprite file's text as a raw string literal, so the program
+# carries its artwork and does not depend on the working directory.
+# Inputs: OUTPUT (the .cpp to write), SOURCE_DIR (sprite folder), SPRITES (|-separated paths).
+string(REPLACE "|" ";" SPRITES "${SPRITES}")
+set(content "// Generated from artwork/sprites by embed_sprites.cmake. Do not edit.\n")
+string(APPEND content "#include \"artwork/artwork.h\"\n\nnamespace purrcast::artwork {\n\n")
+string(APPEND content "const std::vector<SpriteSource>& embeddedSpriteSources() {\n")
+string(APPEND content "  static const std::vector<SpriteSource> sources = {\n")
+foreach(sprite IN LISTS SPRITES)
+  file(READ "${sprite}" text)
+  string(FIND "${text}" ")sprite\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${sprite} contains the raw-string terminator )sprite\"")
+  endif()
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${sprite}")
+  string(APPEND content "    {\"${relative}\", R\"sprite(${text})sprite\"},\n")
+endforeach()
+string(APPEND content "  };\n  return sources;\n}\n\n}  // namespace purrcast::artwork\n")
+# Rewrite only on change so dependants do not rebuild needlessly.
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" previous)
+  if(previous STREQUAL content)
+    return()
+  endif()
+endif()
+file(WRITE "${OUTPUT}" "${content}")
