@@ -30,11 +30,13 @@ std::optional<std::filesystem::path> containerDirectory(std::string_view groupId
 
 class Suite {
  public:
-  // The suite of a group, or nullptr ("no suite") when its container or database cannot be used.
-  // Creates the container and the database when missing.
+  // The suite of a group, or nullptr ("no suite") when the group's container is missing or its
+  // database cannot be used (unreadable, not a database, written by a newer schema). Creates the
+  // database file inside an existing container, as the platform's suites do.
   static std::shared_ptr<Suite> open(std::string_view groupIdentifier);
-  // Opens without creating anything; nullptr when the file is missing or unusable.
-  static std::shared_ptr<Suite> openExisting(std::string_view groupIdentifier);
+  // As open(), but first creates the container: what installing the main application does. Used
+  // by the host when it writes the store on the application's behalf.
+  static std::shared_ptr<Suite> openCreatingContainer(std::string_view groupIdentifier);
   static std::optional<std::filesystem::path> databasePath(std::string_view groupIdentifier);
 
   ~Suite();
