@@ -61,6 +61,12 @@ std::string validUtf8(const std::string& text) {
   return result;
 }
 
+double letterSpacing(const TextOptions& options, const LayoutChoice& choice, double scaledFontSize) {
+  double spacing = options.tracking * choice.scale;
+  if (choice.tightened) spacing -= kTighteningPerEm * scaledFontSize;
+  return spacing;
+}
+
 void addRunAttributes(PangoAttrList* list, const TextRun& run, const TextOptions& options,
                       const LayoutChoice& choice, std::size_t start, std::size_t end) {
   const Font& font = run.font ? *run.font : options.font;
@@ -76,8 +82,7 @@ void addRunAttributes(PangoAttrList* list, const TextRun& run, const TextOptions
 
   if (font.monospacedDigits) insertRange(list, pango_attr_font_features_new("tnum=1"), start, end);
 
-  double spacing = options.tracking * choice.scale;
-  if (choice.tightened) spacing -= kTighteningPerEm * size;
+  const double spacing = letterSpacing(options, choice, size);
   if (spacing != 0) insertRange(list, pango_attr_letter_spacing_new(toPangoUnits(spacing)), start, end);
 
   if (run.color) {
@@ -218,7 +223,10 @@ LayoutPointer buildLayout(std::span<const TextRun> runs, const TextOptions& opti
   }
   pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
   if (std::isfinite(width)) {
-    pango_layout_set_width(layout.get(), std::max(widthToPangoUnits(width), 0));
+    // Pango breaks lines counting half a letter space before the first and after the last
+    // character, then trims both: a line of final width w needs w + spacing to break the same.
+    const double edgeSpacing = letterSpacing(options, choice, std::max(options.font.size, 0.0) * choice.scale);
+    pango_layout_set_width(layout.get(), std::max(widthToPangoUnits(width + edgeSpacing), 0));
     if (choice.lineLimit > 0) {
       pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
       pango_layout_set_height(layout.get(), -choice.lineLimit);
