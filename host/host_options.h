@@ -43,5 +43,7 @@ std::optional<double> parseTime(const std::string& text);
 // Registration: one function per command group, called by main.
 void addStoreCommands(CLI::App& app, HostOptions& options);
 void addCatalogueCommands(CLI::App& app, HostOptions& options);
+void addRenderCommands(CLI::App& app, HostOptions& options);
+void addAssetsCommand(CLI::App& app, HostOptions& options);
 
 }  // namespace purrcast::host

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
 
   addStoreCommands(app, options);
   addCatalogueCommands(app, options);
+  addRenderCommands(app, options);
+  addAssetsCommand(app, options);
 
   try {
     app.parse(argc, argv);

@@ -1,0 +1,21 @@
+#pragma once
+// What `render` and `gallery` share: choosing the entry to draw and building the render request.
+#include <string>
+
+#include "host/host_options.h"
+#include "timeline/widget_catalogue.h"
+#include "toolkit/render.h"
+
+namespace purrcast::host {
+
+// "placeholder", "snapshot" or a timeline index ("0", "1", ...).
+AnyEntry selectEntry(const WidgetConfiguration& configuration, const ErasedProvider& provider,
+                     const TimelineContext& context, const std::string& which);
+
+// The toolkit's services with the artwork catalogue as the image source.
+ui::Services hostServices();
+
+ui::RenderRequest makeRenderRequest(const HostOptions& options, ui::WidgetFamily family, ui::ColorScheme scheme,
+                                    ui::RenderingMode mode, double scale, bool contentMarginsDisabled, Date now);
+
+}  // namespace purrcast::host
