@@ -1,5 +1,6 @@
 #pragma once
 // Randomness as the extension sees it: 64-bit words from an injectable source.
+#include <atomic>
 #include <cstdint>
 
 namespace purrcast {
@@ -16,14 +17,20 @@ class SystemRandomSource final : public RandomSource {
   std::uint64_t next() override;
 };
 
-// A reproducible source for tests and the host's --seed (splitmix64).
+// A reproducible source for tests and the host's --seed (splitmix64). Safe to share between
+// threads: each call takes its own step of the sequence.
 class SeededRandomSource final : public RandomSource {
  public:
   explicit SeededRandomSource(std::uint64_t seed) : state_(seed) {}
+  SeededRandomSource(const SeededRandomSource& other) : state_(other.state_.load()) {}
+  SeededRandomSource& operator=(const SeededRandomSource& other) {
+    state_.store(other.state_.load());
+    return *this;
+  }
   std::uint64_t next() override;
 
  private:
-  std::uint64_t state_;
+  std::atomic<std::uint64_t> state_;
 };
 
 // The process-wide source the content rules draw from. Defaults to the system source.
