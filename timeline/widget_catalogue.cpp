@@ -115,6 +115,9 @@ std::vector<WidgetConfiguration> buildBody() {
     if (auto found = registry.views().find(row.kind); found != registry.views().end()) {
       configuration.view = found->second;
     }
+    if (auto found = registry.fixedPresentations().find(row.kind); found != registry.fixedPresentations().end()) {
+      configuration.fixedPresentations = found->second;
+    }
     body.push_back(std::move(configuration));
   }
   return body;

@@ -67,6 +67,14 @@ ErasedProvider eraseProvider(ProviderType provider) {
 // Draws one entry; the family, scheme and mode come from the toolkit's environment.
 using EntryViewFunction = std::function<ui::View(const AnyEntry&)>;
 
+// A presentation drawn from built-in demo values rather than a timeline (the Live Activity's
+// regions, the control), so the gallery can show rows that have no timeline provider.
+struct FixedPresentation {
+  std::string label;  // e.g. "raining · lock screen"
+  WidgetFamily family = WidgetFamily::systemSmall;  // or one of the activity / control presentations
+  std::function<ui::View()> view;
+};
+
 struct WidgetConfiguration {
   std::string kind;
   std::string displayName;
@@ -77,6 +85,7 @@ struct WidgetConfiguration {
   std::optional<bool> contentMarginsDisabled;  // none for the control and the activity
   std::optional<ErasedProvider> provider;
   EntryViewFunction view;
+  std::vector<FixedPresentation> fixedPresentations;
 
   bool offers(WidgetFamily family) const;
   std::vector<WidgetFamily> widgetFamilies() const;
@@ -87,12 +96,19 @@ class WidgetRegistry {
  public:
   void addProvider(const std::string& kind, ErasedProvider provider) { providers_[kind] = std::move(provider); }
   void addView(const std::string& kind, EntryViewFunction view) { views_[kind] = std::move(view); }
+  void addFixedPresentation(const std::string& kind, FixedPresentation presentation) {
+    fixedPresentations_[kind].push_back(std::move(presentation));
+  }
   const std::map<std::string, ErasedProvider>& providers() const { return providers_; }
   const std::map<std::string, EntryViewFunction>& views() const { return views_; }
+  const std::map<std::string, std::vector<FixedPresentation>>& fixedPresentations() const {
+    return fixedPresentations_;
+  }
 
  private:
   std::map<std::string, ErasedProvider> providers_;
   std::map<std::string, EntryViewFunction> views_;
+  std::map<std::string, std::vector<FixedPresentation>> fixedPresentations_;
 };
 
 // One registration function per widget module.
