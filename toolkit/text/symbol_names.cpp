@@ -6,7 +6,7 @@
 namespace purrcast::ui::text {
 namespace {
 
-using Entry = std::pair<std::string_view, SymbolArt>;
+using Entry = SymbolArtEntry;
 
 constexpr SymbolArt icon(std::string_view name) { return SymbolArt{name, false, {}}; }
 constexpr SymbolArt mirrored(std::string_view name) { return SymbolArt{name, true, {}}; }
@@ -105,6 +105,8 @@ constexpr std::array kSymbols = std::to_array<Entry>({
 });
 
 }  // namespace
+
+std::span<const SymbolArtEntry> allSymbolArt() { return kSymbols; }
 
 const SymbolArt* findSymbolArt(std::string_view name) {
   for (const Entry& entry : kSymbols) {

@@ -2,32 +2,48 @@
 
 #include <librsvg/rsvg.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "toolkit/text/svg_path.h"
 #include "toolkit/text/symbol_names.h"
 
 namespace purrcast::ui {
 namespace {
 
 constexpr const char* kIconDirectory = "/usr/share/bootstrap-icons/svg/";
+constexpr std::size_t kLargestIconFile = 256 * 1024;
 // The badge's share of the symbol's side, and the gap cut around it.
 constexpr double kBadgeScale = 0.58;
 constexpr double kBadgeGapScale = 1.3;
 
-// One parsed SVG. librsvg handles are not safe to render from two threads at once.
+// One parsed icon: plain filled paths are drawn by our own reader; anything richer goes through
+// librsvg, whose handles are not safe to render from two threads at once.
 struct SvgIcon {
+  std::optional<text::SimpleSvg> paths;
   RsvgHandle* handle = nullptr;
   double aspectRatio = 1;
   std::mutex renderMutex;
 
+  SvgIcon() = default;
+  SvgIcon(const SvgIcon&) = delete;
+  SvgIcon& operator=(const SvgIcon&) = delete;
   ~SvgIcon() {
     if (handle != nullptr) g_object_unref(handle);
   }
 
+  // Draws opaque black into an alpha group; the caller paints the colour through it.
   void render(cairo_t* cairo, const Rect& box) {
+    cairo_set_source_rgb(cairo, 0, 0, 0);
+    if (paths) {
+      text::drawSimpleSvg(cairo, *paths, box);
+      return;
+    }
     const RsvgRectangle viewport{box.origin.x, box.origin.y, box.size.width, box.size.height};
     std::lock_guard lock(renderMutex);
     GError* error = nullptr;
@@ -47,14 +63,25 @@ class IconLibrary {
 
  private:
   static std::unique_ptr<SvgIcon> load(const std::string& stem) {
-    const std::string path = kIconDirectory + stem + ".svg";
+    // Read the file ourselves: loading by file name would start GIO and its modules, which
+    // costs megabytes of memory for a 1 KB icon.
+    std::ifstream file(kIconDirectory + stem + ".svg", std::ios::binary);
+    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) return nullptr;
+    if (contents.empty() || contents.size() > kLargestIconFile) return nullptr;
+    auto icon = std::make_unique<SvgIcon>();
+    if (std::optional<text::SimpleSvg> simple = text::parseSimpleSvg(contents)) {
+      icon->aspectRatio = simple->viewBox.size.width / simple->viewBox.size.height;
+      icon->paths = std::move(simple);
+      return icon;
+    }
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(contents.data()), contents.size(), &error);
     if (handle == nullptr) {
       if (error != nullptr) g_error_free(error);
       return nullptr;
     }
-    auto icon = std::make_unique<SvgIcon>();
     icon->handle = handle;
     gdouble width = 0;
     gdouble height = 0;
