@@ -44,6 +44,9 @@ class ArtworkCatalogue final : public ui::ImageCatalogue {
 
 // The catalogue of the sprites built into this program, made on first use.
 const ArtworkCatalogue& artworkCatalogue();
+// The same catalogue for holders that want shared ownership (the view environment); it lives for
+// the whole program, so the pointer owns nothing.
+std::shared_ptr<const ui::ImageCatalogue> sharedArtworkCatalogue();
 
 // Every name the catalogue serves: each base name followed by its "-white" twin.
 std::vector<std::string> artworkNames();

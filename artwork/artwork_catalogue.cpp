@@ -92,6 +92,10 @@ const ArtworkCatalogue& artworkCatalogue() {
   return catalogue;
 }
 
+std::shared_ptr<const ui::ImageCatalogue> sharedArtworkCatalogue() {
+  return std::shared_ptr<const ui::ImageCatalogue>(std::shared_ptr<const void>(), &artworkCatalogue());
+}
+
 std::vector<std::string> artworkNames() {
   std::vector<std::string> names;
   for (const std::string& base : artworkCatalogue().baseNames()) {

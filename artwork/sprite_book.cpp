@@ -212,7 +212,6 @@ void readPicture(SpriteBook& book, LineReader& reader, const std::vector<std::st
   }
   if (!valid) book.errors.push_back(reader.where() + ": expected 'picture NAME WIDTHxHEIGHT'");
 
-  int inlineGrids = 0;
   while (auto line = reader.next()) {
     if (*line == "end") {
       if (valid) book.pictures.push_back(std::move(recipe));
@@ -225,8 +224,9 @@ void readPicture(SpriteBook& book, LineReader& reader, const std::vector<std::st
       // handled
     } else if (parts[0] == "rows" && parts.size() == 1) {
       if (auto grid = readRows(reader, book.errors)) {
-        // Inline rows become a private grid named after the picture.
-        const std::string gridName = recipe.name + "#" + std::to_string(inlineGrids++);
+        // Inline rows become a private grid named after the picture and its place, so a
+        // duplicate picture cannot replace another's rows.
+        const std::string gridName = recipe.name + "#" + reader.where();
         book.grids[gridName] = std::move(*grid);
         recipe.layers.push_back(Layer{gridName, 0, 0, false, {}});
       }

@@ -44,6 +44,7 @@ std::optional<double> parseTime(const std::string& text);
 void addStoreCommands(CLI::App& app, HostOptions& options);
 void addCatalogueCommands(CLI::App& app, HostOptions& options);
 void addRenderCommands(CLI::App& app, HostOptions& options);
+void addGalleryCommand(CLI::App& app, HostOptions& options);
 void addAssetsCommand(CLI::App& app, HostOptions& options);
 
 }  // namespace purrcast::host

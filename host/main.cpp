@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   addStoreCommands(app, options);
   addCatalogueCommands(app, options);
   addRenderCommands(app, options);
+  addGalleryCommand(app, options);
   addAssetsCommand(app, options);
 
   try {

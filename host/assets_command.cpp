@@ -1,0 +1,39 @@
+// `assets`: the artwork contact sheet (every picture and its dark twin, with names) or the names.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "artwork/artwork.h"
+#include "artwork/contact_sheet.h"
+#include "host/host_options.h"
+
+namespace purrcast::host {
+
+void addAssetsCommand(CLI::App& app, HostOptions& options) {
+  struct Request {
+    std::string out;
+    int scale = 4;
+    bool names = false;
+  };
+  auto request = std::make_shared<Request>();
+  auto* command = app.add_subcommand("assets", "Write the artwork contact sheet as PNG (to stdout without --out)");
+  command->add_option("--out", request->out, "PNG file to write");
+  command->add_option("--scale", request->scale, "Screen pixels per sprite pixel, 1 to 16 (default 4)")
+      ->check(CLI::Range(1, 16));
+  command->add_flag("--names", request->names, "List every asset name instead, one per line");
+  command->callback([&options, request] {
+    options.apply();
+    const auto& catalogue = artwork::artworkCatalogue();
+    for (const auto& problem : catalogue.problems()) std::cerr << "artwork: " << problem << "\n";
+    if (request->names) {
+      for (const auto& name : artwork::artworkNames()) std::cout << name << "\n";
+      return;
+    }
+    const bool written = request->out.empty()
+                             ? artwork::writeContactSheet(std::cout, catalogue, request->scale)
+                             : artwork::writeContactSheet(request->out, catalogue, request->scale);
+    if (!written) throw CommandError(kFailure, "could not write the contact sheet" +
+                                                   (request->out.empty() ? std::string() : " to " + request->out));
+  });
+}
+
+}  // namespace purrcast::host
