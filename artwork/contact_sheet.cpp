@@ -9,7 +9,7 @@
 namespace purrcast::artwork {
 namespace {
 
-constexpr int columns = 5;
+
 constexpr double lightTile[3] = {0.96, 0.94, 0.90};
 constexpr double darkTile[3] = {0.11, 0.11, 0.15};
 
@@ -43,9 +43,10 @@ cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned 
 
 }  // namespace
 
-bool writeContactSheet(std::ostream& out, const ArtworkCatalogue& catalogue, int scale) {
+bool writeContactSheet(std::ostream& out, const ArtworkCatalogue& catalogue, int scale,
+                       const std::vector<std::string>& only) {
   if (scale < 1 || scale > 16) return false;
-  const auto& names = catalogue.baseNames();
+  const auto& names = only.empty() ? catalogue.baseNames() : only;
   int largestSide = 16;
   for (const std::string& name : names) {
     if (const auto bitmap = catalogue.find(name)) largestSide = std::max({largestSide, bitmap->width, bitmap->height});
@@ -54,8 +55,10 @@ bool writeContactSheet(std::ostream& out, const ArtworkCatalogue& catalogue, int
   const int tile = largestSide * scale + 2 * padding;
   const int labelHeight = 18;
   const int gap = 10;
-  const int cellWidth = 2 * tile + gap;
+  // Wide enough for the longest name at the label size, even at scale 1.
+  const int cellWidth = std::max(2 * tile + gap, 150);
   const int cellHeight = tile + labelHeight;
+  const int columns = std::clamp(static_cast<int>(names.size()), 1, 5);
   const int rows = std::max<int>(1, static_cast<int>((names.size() + columns - 1) / columns));
   const int width = columns * cellWidth + (columns + 1) * gap;
   const int height = rows * cellHeight + (rows + 1) * gap;
@@ -68,11 +71,11 @@ bool writeContactSheet(std::ostream& out, const ArtworkCatalogue& catalogue, int
   cairo_set_source_rgb(cr, 0.78, 0.78, 0.80);
   cairo_paint(cr);
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 12);
+  cairo_set_font_size(cr, 11);
 
   for (std::size_t index = 0; index < names.size(); ++index) {
-    const int left = gap + static_cast<int>(index % columns) * (cellWidth + gap);
-    const int top = gap + static_cast<int>(index / columns) * (cellHeight + gap);
+    const int left = gap + static_cast<int>(index % static_cast<std::size_t>(columns)) * (cellWidth + gap);
+    const int top = gap + static_cast<int>(index / static_cast<std::size_t>(columns)) * (cellHeight + gap);
     const std::string twinName = names[index] + std::string(darkTwinSuffix);
     const std::pair<const std::string*, const double*> tiles[2] = {{&names[index], lightTile},
                                                                    {&twinName, darkTile}};
@@ -94,10 +97,11 @@ bool writeContactSheet(std::ostream& out, const ArtworkCatalogue& catalogue, int
   return cairo_surface_write_to_png_stream(surface.get(), writeToStream, &out) == CAIRO_STATUS_SUCCESS;
 }
 
-bool writeContactSheet(const std::string& path, const ArtworkCatalogue& catalogue, int scale) {
+bool writeContactSheet(const std::string& path, const ArtworkCatalogue& catalogue, int scale,
+                       const std::vector<std::string>& only) {
   std::ofstream out(path, std::ios::binary);
   if (!out) return false;
-  const bool written = writeContactSheet(out, catalogue, scale);
+  const bool written = writeContactSheet(out, catalogue, scale, only);
   out.close();
   return written && out.good();
 }

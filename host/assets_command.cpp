@@ -13,12 +13,14 @@ void addAssetsCommand(CLI::App& app, HostOptions& options) {
     std::string out;
     int scale = 4;
     bool names = false;
+    std::vector<std::string> only;
   };
   auto request = std::make_shared<Request>();
   auto* command = app.add_subcommand("assets", "Write the artwork contact sheet as PNG (to stdout without --out)");
   command->add_option("--out", request->out, "PNG file to write");
   command->add_option("--scale", request->scale, "Screen pixels per sprite pixel, 1 to 16 (default 4)")
       ->check(CLI::Range(1, 16));
+  command->add_option("--only", request->only, "Only these pictures (base names)")->delimiter(',');
   command->add_flag("--names", request->names, "List every asset name instead, one per line");
   command->callback([&options, request] {
     options.apply();
@@ -29,8 +31,8 @@ void addAssetsCommand(CLI::App& app, HostOptions& options) {
       return;
     }
     const bool written = request->out.empty()
-                             ? artwork::writeContactSheet(std::cout, catalogue, request->scale)
-                             : artwork::writeContactSheet(request->out, catalogue, request->scale);
+                             ? artwork::writeContactSheet(std::cout, catalogue, request->scale, request->only)
+                             : artwork::writeContactSheet(request->out, catalogue, request->scale, request->only);
     if (!written) throw CommandError(kFailure, "could not write the contact sheet" +
                                                    (request->out.empty() ? std::string() : " to " + request->out));
   });

@@ -90,14 +90,33 @@ TEST(ContactSheet, MatchesTheRecordedGolden) {
   EXPECT_LE(share, 0.002) << "contact sheet differs from the golden; see " << actualPath;
 }
 
-TEST(ContactSheet, ShowsEveryPictureOnLightAndDarkTiles) {
-  // At scale 1 each cell's light tile starts at a known place; the sheet grows with the catalogue.
-  const auto sheet = decodePng(sheetBytes(1));
+TEST(ContactSheet, DrawsThePictureOnTheLightTileAndItsTwinOnTheDarkOne) {
+  // One 24-pixel picture at scale 1: tiles are 32 wide (4 pixels of padding a side), 10 apart,
+  // starting 10 from the corner.
+  std::ostringstream out;
+  ASSERT_TRUE(writeContactSheet(out, artworkCatalogue(), 1, {"sunny"}));
+  const auto sheet = decodePng(out.str());
   ASSERT_TRUE(sheet);
-  const auto wide = decodePng(sheetBytes(3));
-  ASSERT_TRUE(wide);
-  EXPECT_GT(wide->width, 2 * sheet->width);
-  EXPECT_GT(sheet->height, 100);
+  const struct {
+    const char* name;
+    int left;
+  } tiles[] = {{"sunny", 14}, {"sunny-white", 56}};
+  for (const auto& tile : tiles) {
+    const auto picture = artworkCatalogue().find(tile.name);
+    ASSERT_TRUE(picture);
+    int compared = 0;
+    for (int y = 0; y < picture->height; ++y) {
+      for (int x = 0; x < picture->width; ++x) {
+        const std::uint32_t expected = picture->pixels[static_cast<std::size_t>(y * picture->width + x)];
+        if ((expected >> 24) != 0xff) continue;  // opaque pixels show exactly
+        const std::uint32_t actual =
+            sheet->pixels[static_cast<std::size_t>((14 + y) * sheet->width + tile.left + x)];
+        ASSERT_EQ(actual, expected) << tile.name << " at " << x << "," << y;
+        ++compared;
+      }
+    }
+    EXPECT_GT(compared, 100) << tile.name;
+  }
 }
 
 TEST(ContactSheet, RefusesScalesOutOfRangeAndUnwritablePaths) {
@@ -109,12 +128,29 @@ TEST(ContactSheet, RefusesScalesOutOfRangeAndUnwritablePaths) {
 }
 
 TEST(ContactSheet, WritesReviewSheetsBesideTheTests) {
-  // Not a check: leaves sheets at 1x and widget size for people to look at.
+  // Not a check: leaves sheets at 1x and widget size for people to look at, and the pictures
+  // named by PURRCAST_REVIEW_ASSETS (comma-separated) large.
   for (int scale : {1, 6}) {
     const std::string path =
         std::string(PURRCAST_ARTWORK_OUTPUT) + "/contact_sheet_x" + std::to_string(scale) + ".png";
     EXPECT_TRUE(writeContactSheet(path, artworkCatalogue(), scale)) << path;
   }
+  if (const char* review = std::getenv("PURRCAST_REVIEW_ASSETS")) {
+    std::vector<std::string> names;
+    std::stringstream list(review);
+    for (std::string name; std::getline(list, name, ',');) names.push_back(name);
+    EXPECT_TRUE(writeContactSheet(std::string(PURRCAST_ARTWORK_OUTPUT) + "/review.png", artworkCatalogue(), 10, names));
+  }
+}
+
+TEST(ContactSheet, ShowsOnlyTheNamedPictures) {
+  const auto all = decodePng(sheetBytes(1));
+  std::ostringstream out;
+  ASSERT_TRUE(writeContactSheet(out, artworkCatalogue(), 1, {"sunny", "fang"}));
+  const auto two = decodePng(out.str());
+  ASSERT_TRUE(all && two);
+  EXPECT_LT(two->height, all->height);
+  EXPECT_LT(two->width, all->width);
 }
 
 }  // namespace
