@@ -45,6 +45,7 @@ struct Environment {
   std::optional<TextAlignment> multilineTextAlignment;
   std::optional<int> lineLimit;
   std::optional<double> minimumScaleFactor;
+  std::optional<double> tracking;
 
   // The foreground colour in effect (the primary text colour when none is set).
   Color foregroundColor() const;

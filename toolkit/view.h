@@ -186,6 +186,7 @@ class Shape : public View {
   const ShapeGeometry& geometry() const { return geometry_; }
 
  private:
+  friend Shape PathShape(std::function<Path(const Rect&)> build, std::string name);
   Shape(ShapeGeometry geometry, std::shared_ptr<const ViewNode> node);
   ShapeGeometry geometry_;
 };

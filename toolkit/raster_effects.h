@@ -1,0 +1,22 @@
+#pragma once
+// Pixel operations on Cairo image surfaces (premultiplied ARGB32): blur, shadows, tinting.
+#include <cairo.h>
+
+#include "toolkit/color.h"
+
+namespace purrcast::ui::raster {
+
+// Gaussian blur approximated by three box blurs, in place. sigma in pixels.
+void gaussianBlur(cairo_surface_t* surface, double sigma);
+
+// A new surface of the same size: `color` wherever the source has alpha, blurred by sigma.
+cairo_surface_t* shadowOf(cairo_surface_t* source, const Color& color, double sigma);
+
+// Every pixel becomes `tint` with strength alpha x (floor + (1 - floor) x luminance) x gain:
+// the template-image look of the accented and vibrant rendering modes.
+void tintByLuminance(cairo_surface_t* surface, const Color& tint, double floor, double gain);
+
+// The pixels of a surface as a Cairo-owned copy with the given device scale.
+cairo_surface_t* createLayer(int widthPixels, int heightPixels, double deviceScale);
+
+}  // namespace purrcast::ui::raster
