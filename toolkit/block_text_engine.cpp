@@ -124,7 +124,9 @@ Arrangement arrange(const std::vector<Glyph>& glyphs, const TextOptions& options
   const double size = maxGlyphSize(glyphs, options);
   const double minimumScale = std::clamp(options.minimumScaleFactor, 0.01, 1.0);
   Arrangement result;
-  for (double scale = 1.0;; scale = std::max(minimumScale, scale - 0.01)) {
+  for (int step = 0;; ++step) {
+    // Whole hundredths, so that shrinking lands on exact scales.
+    const double scale = std::max(minimumScale, (100 - step) / 100.0);
     const double lineHeight = kLineHeight * size * scale;
     int maxLines = options.lineLimit > 0 ? options.lineLimit : 1 << 20;
     if (std::isfinite(proposal.height)) {

@@ -45,8 +45,9 @@ enum class ContentMode { fit, fill };
 
 // Minimum / ideal / maximum sizes of a flexible frame; kInfinity allowed for the maxima.
 struct FlexibleFrame {
-  std::optional<double> minWidth, idealWidth, maxWidth;
-  std::optional<double> minHeight, idealHeight, maxHeight;
+  // Default initialisers let designated initialisers name only what they need.
+  std::optional<double> minWidth = std::nullopt, idealWidth = std::nullopt, maxWidth = std::nullopt;
+  std::optional<double> minHeight = std::nullopt, idealHeight = std::nullopt, maxHeight = std::nullopt;
   Alignment alignment = Alignment::center;
 };
 
