@@ -268,27 +268,38 @@ class Painter {
   }
 
   // Frosted glass: everything drawn before this command, blurred, seen through the path, tinted.
+  // The backdrop is replayed only around the path, at a lower density when the blur is wide
+  // (a blur of several pixels hides the difference).
   void paintMaterial(std::size_t index, const Path& path, const MaterialFill& material) {
-    const double density = settings_.rasterPixelsPerDeviceUnit;
-    cairo_surface_t* backdrop =
-        raster::createLayer(static_cast<int>(std::lround(settings_.canvasDeviceSize.width * density)),
-                            static_cast<int>(std::lround(settings_.canvasDeviceSize.height * density)), density);
+    const double baseScale = matrixScale(toCairo(settings_.baseTransform));
+    const double sigmaPoints = materialBlurSigma(material.material.thickness);
+    const Rect box = deviceBox(path.bounds(), 3 * sigmaPoints);
+    if (box.size.width <= 0 || box.size.height <= 0) return;
+    const double fullDensity = settings_.rasterPixelsPerDeviceUnit;
+    const double sigmaFull = sigmaPoints * baseScale * fullDensity;
+    const double reduction = std::max(1.0, std::floor(sigmaFull / 4));
+    const double density = fullDensity / reduction;
+    cairo_surface_t* backdrop = raster::createLayer(static_cast<int>(std::ceil(box.size.width * density)),
+                                                    static_cast<int>(std::ceil(box.size.height * density)), density);
     {
       cairo_t* replay = cairo_create(backdrop);
-      const cairo_matrix_t base = toCairo(settings_.baseTransform);
+      cairo_matrix_t base = toCairo(settings_.baseTransform);
+      base.x0 -= box.minX();
+      base.y0 -= box.minY();
       cairo_set_matrix(replay, &base);
       Painter(list_, settings_).paint(replay, index);
       cairo_destroy(replay);
     }
-    const double pixelsPerPoint = matrixScale(toCairo(settings_.baseTransform)) * density;
-    raster::gaussianBlur(backdrop, materialBlurSigma(material.material.thickness) * pixelsPerPoint);
+    raster::gaussianBlur(backdrop, sigmaFull / reduction);
     const double opacity = std::clamp(material.material.opacity, 0.0, 1.0);
     cairo_save(cairo_);
     appendPath(cairo_, path);
     cairo_clip(cairo_);
     cairo_save(cairo_);
     cairo_identity_matrix(cairo_);
-    cairo_set_source_surface(cairo_, backdrop, -origin_.x, -origin_.y);
+    cairo_set_source_surface(cairo_, backdrop, box.minX() - origin_.x, box.minY() - origin_.y);
+    cairo_pattern_set_filter(cairo_get_source(cairo_), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cairo_), CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cairo_, opacity);
     cairo_restore(cairo_);
     const Color tint = materialTint(material.material.thickness, material.scheme);

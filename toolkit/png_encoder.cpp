@@ -51,6 +51,13 @@ std::string encodePng(const Bitmap& bitmap) {
     for (int x = 0; x < width; ++x) {
       const std::uint32_t p = in[x];
       const std::uint32_t a = p >> 24;
+      if (a == 255) {  // most pixels: no division
+        row[4 * x + 0] = static_cast<std::uint8_t>(p >> 16);
+        row[4 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+        row[4 * x + 2] = static_cast<std::uint8_t>(p);
+        row[4 * x + 3] = 255;
+        continue;
+      }
       row[4 * x + 0] = unpremultiply((p >> 16) & 0xFF, a);
       row[4 * x + 1] = unpremultiply((p >> 8) & 0xFF, a);
       row[4 * x + 2] = unpremultiply(p & 0xFF, a);
@@ -64,7 +71,7 @@ std::string encodePng(const Bitmap& bitmap) {
   }
 
   std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(4), &libdeflate_free_compressor);
+      libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
   if (!compressor) return {};
   std::vector<std::uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
   const std::size_t compressedSize =

@@ -18,28 +18,55 @@ void boxSizes(double sigma, int sizes[3]) {
   for (int i = 0; i < 3; ++i) sizes[i] = i < m ? lower : upper;
 }
 
-// One box pass along a line of `count` pixels at `stride` (in pixels), radius r, edges clamped to 0.
-void boxLine(const std::uint32_t* in, std::uint32_t* out, int count, int stride, int radius) {
+using Plane = std::vector<std::uint8_t>;
+
+// Box blur of one channel plane, radius r, in place; pixels beyond the edges count as 0.
+void boxBlurPlane(Plane& plane, int width, int height, int radius, Plane& scratch, std::vector<std::uint32_t>& sums) {
   const int window = 2 * radius + 1;
-  std::uint32_t sum[4] = {0, 0, 0, 0};
-  auto add = [&](int index, int sign) {
-    if (index < 0 || index >= count) return;
-    const std::uint32_t p = in[static_cast<std::ptrdiff_t>(index) * stride];
-    for (int c = 0; c < 4; ++c) {
-      const std::uint32_t v = (p >> (8 * c)) & 0xFF;
-      sum[c] = sign > 0 ? sum[c] + v : sum[c] - v;
-    }
+  const std::uint64_t reciprocal = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(window);
+  auto divide = [reciprocal](std::uint32_t sum) {
+    return static_cast<std::uint8_t>((sum * reciprocal + (std::uint64_t{1} << 31)) >> 32);
   };
-  for (int i = -radius; i < radius; ++i) add(i, 1);
-  for (int i = 0; i < count; ++i) {
-    add(i + radius, 1);
-    std::uint32_t pixel = 0;
-    for (int c = 0; c < 4; ++c) {
-      const std::uint32_t v = (sum[c] + static_cast<std::uint32_t>(window) / 2) / static_cast<std::uint32_t>(window);
-      pixel |= std::min<std::uint32_t>(v, 255) << (8 * c);
+  scratch.resize(plane.size());
+  // Horizontal: a sliding window along each row.
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = plane.data() + static_cast<std::ptrdiff_t>(y) * width;
+    std::uint8_t* out = scratch.data() + static_cast<std::ptrdiff_t>(y) * width;
+    std::uint32_t sum = 0;
+    for (int x = 0; x < std::min(radius, width); ++x) sum += in[x];
+    for (int x = 0; x < width; ++x) {
+      if (x + radius < width) sum += in[x + radius];
+      out[x] = divide(sum);
+      if (x - radius >= 0) sum -= in[x - radius];
     }
-    out[static_cast<std::ptrdiff_t>(i) * stride] = pixel;
-    add(i - radius, -1);
+  }
+  // Vertical: running sums per column, row after row (contiguous, vectorisable).
+  sums.assign(static_cast<std::size_t>(width), 0);
+  auto addRow = [&](int row) {
+    const std::uint8_t* line = scratch.data() + static_cast<std::ptrdiff_t>(row) * width;
+    for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] += line[x];
+  };
+  auto removeRow = [&](int row) {
+    const std::uint8_t* line = scratch.data() + static_cast<std::ptrdiff_t>(row) * width;
+    for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] -= line[x];
+  };
+  for (int row = 0; row < std::min(radius, height); ++row) addRow(row);
+  for (int y = 0; y < height; ++y) {
+    if (y + radius < height) addRow(y + radius);
+    std::uint8_t* out = plane.data() + static_cast<std::ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x) out[x] = divide(sums[static_cast<std::size_t>(x)]);
+    if (y - radius >= 0) removeRow(y - radius);
+  }
+}
+
+void gaussianBlurPlane(Plane& plane, int width, int height, double sigma) {
+  int sizes[3];
+  boxSizes(sigma, sizes);
+  Plane scratch;
+  std::vector<std::uint32_t> sums;
+  for (int pass = 0; pass < 3; ++pass) {
+    const int radius = (sizes[pass] - 1) / 2;
+    if (radius > 0) boxBlurPlane(plane, width, height, radius, scratch, sums);
   }
 }
 
@@ -53,21 +80,20 @@ void gaussianBlur(cairo_surface_t* surface, double sigma) {
   const int stride = cairo_image_surface_get_stride(surface) / 4;
   auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
   if (!data || width <= 0 || height <= 0) return;
-  int sizes[3];
-  boxSizes(sigma, sizes);
-  std::vector<std::uint32_t> line(static_cast<std::size_t>(std::max(width, height)));
-  std::vector<std::uint32_t> scratch(line.size());
-  for (int pass = 0; pass < 3; ++pass) {
-    const int radius = (sizes[pass] - 1) / 2;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  for (int shift = 0; shift < 32; shift += 8) {
+    Plane plane(count);
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+      std::uint8_t* out = plane.data() + static_cast<std::ptrdiff_t>(y) * width;
+      for (int x = 0; x < width; ++x) out[x] = static_cast<std::uint8_t>(row[x] >> shift);
+    }
+    gaussianBlurPlane(plane, width, height, sigma);
     for (int y = 0; y < height; ++y) {
       std::uint32_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-      std::copy(row, row + width, line.begin());
-      boxLine(line.data(), row, width, 1, radius);
-    }
-    for (int x = 0; x < width; ++x) {
-      for (int y = 0; y < height; ++y) line[static_cast<std::size_t>(y)] = data[static_cast<std::ptrdiff_t>(y) * stride + x];
-      boxLine(line.data(), scratch.data(), height, 1, radius);
-      for (int y = 0; y < height; ++y) data[static_cast<std::ptrdiff_t>(y) * stride + x] = scratch[static_cast<std::size_t>(y)];
+      const std::uint8_t* in = plane.data() + static_cast<std::ptrdiff_t>(y) * width;
+      const std::uint32_t keep = ~(std::uint32_t{0xFF} << shift);
+      for (int x = 0; x < width; ++x) row[x] = (row[x] & keep) | (std::uint32_t{in[x]} << shift);
     }
   }
   cairo_surface_mark_dirty(surface);
@@ -91,19 +117,26 @@ cairo_surface_t* shadowOf(cairo_surface_t* source, const Color& color, double si
   const int outStride = cairo_image_surface_get_stride(shadow) / 4;
   const auto* in = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(source));
   auto* out = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(shadow));
-  const double opacity = std::clamp(color.opacity, 0.0, 1.0);
+  // Only the coverage matters: blur the alpha plane, then colour it.
+  Plane alpha(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const double alpha = ((in[y * inStride + x] >> 24) & 0xFF) / 255.0 * opacity;
-      auto channel = [&](double v, int shift) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * alpha * 255)) << shift;
-      };
-      out[y * outStride + x] = (static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24) | channel(color.red, 16) |
-                               channel(color.green, 8) | channel(color.blue, 0);
-    }
+    for (int x = 0; x < width; ++x) alpha[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(in[y * inStride + x] >> 24);
+  }
+  if (sigma >= 0.3) gaussianBlurPlane(alpha, width, height, sigma);
+  const double opacity = std::clamp(color.opacity, 0.0, 1.0);
+  std::uint32_t lookup[256];
+  for (int a = 0; a < 256; ++a) {
+    const double coverage = a / 255.0 * opacity;
+    auto channel = [&](double v, int shift) {
+      return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * coverage * 255 + 0.5) << shift;
+    };
+    lookup[a] = (static_cast<std::uint32_t>(coverage * 255 + 0.5) << 24) | channel(color.red, 16) |
+                channel(color.green, 8) | channel(color.blue, 0);
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) out[y * outStride + x] = lookup[alpha[static_cast<std::size_t>(y * width + x)]];
   }
   cairo_surface_mark_dirty(shadow);
-  gaussianBlur(shadow, sigma);
   return shadow;
 }
 
@@ -124,9 +157,9 @@ void tintByLuminance(cairo_surface_t* surface, const Color& tint, double floor, 
       const double luminance = std::clamp(0.2126 * red + 0.7152 * green + 0.0722 * blue, 0.0, 1.0);
       const double strength = std::clamp(alpha * (floor + (1 - floor) * luminance) * gain * tint.opacity, 0.0, 1.0);
       auto channel = [&](double v, int shift) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * strength * 255)) << shift;
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * strength * 255 + 0.5) << shift;
       };
-      pixel = (static_cast<std::uint32_t>(std::lround(strength * 255)) << 24) | channel(tint.red, 16) |
+      pixel = (static_cast<std::uint32_t>(strength * 255 + 0.5) << 24) | channel(tint.red, 16) |
               channel(tint.green, 8) | channel(tint.blue, 0);
     }
   }
