@@ -154,14 +154,37 @@ class Painter {
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4);
+    int sourceWidth = bitmap.width;
+    int sourceHeight = bitmap.height;
+    if (!c.smooth && settings_.rasterPixelsPerDeviceUnit > 1) {
+      // Vector viewers smooth embedded images whatever we ask; hand them the pixels already
+      // enlarged to the output's density so the art stays crisp.
+      cairo_matrix_t matrix;
+      cairo_get_matrix(cairo_, &matrix);
+      const double density = matrixScale(matrix) * settings_.rasterPixelsPerDeviceUnit;
+      const int factor = std::clamp(static_cast<int>(std::ceil(density * c.frame.size.width / bitmap.width)), 1,
+                                    std::max(1, 2048 / std::max(bitmap.width, bitmap.height)));
+      cairo_surface_t* enlarged =
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width * factor, bitmap.height * factor);
+      cairo_t* scaler = cairo_create(enlarged);
+      cairo_scale(scaler, factor, factor);
+      cairo_set_source_surface(scaler, surface, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(scaler), CAIRO_FILTER_NEAREST);
+      cairo_paint(scaler);
+      cairo_destroy(scaler);
+      cairo_surface_destroy(surface);
+      surface = enlarged;
+      sourceWidth = bitmap.width * factor;
+      sourceHeight = bitmap.height * factor;
+    }
     cairo_save(cairo_);
     cairo_translate(cairo_, c.frame.minX(), c.frame.minY());
-    cairo_scale(cairo_, c.frame.size.width / bitmap.width, c.frame.size.height / bitmap.height);
+    cairo_scale(cairo_, c.frame.size.width / sourceWidth, c.frame.size.height / sourceHeight);
     cairo_set_source_surface(cairo_, surface, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cairo_);
     cairo_pattern_set_filter(pattern, c.smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_rectangle(cairo_, 0, 0, bitmap.width, bitmap.height);
+    cairo_rectangle(cairo_, 0, 0, sourceWidth, sourceHeight);
     cairo_fill(cairo_);
     cairo_restore(cairo_);
     cairo_surface_destroy(surface);
