@@ -79,9 +79,33 @@ const PixelGlyphMap& pixelTextGlyphs() {
   return glyphs;
 }
 
+namespace {
+
+bool isAscii(std::string_view text) {
+  for (char byte : text) {
+    if (static_cast<unsigned char>(byte) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> graphemes(std::string_view text) {
   std::vector<std::string> characters;
   if (text.empty()) return characters;
+  if (isAscii(text)) {
+    // Readouts are nearly always ASCII: every byte is a character, except that a carriage
+    // return and line feed pair forms one.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        characters.emplace_back("\r\n");
+        ++i;
+      } else {
+        characters.emplace_back(1, text[i]);
+      }
+    }
+    return characters;
+  }
   UErrorCode status = U_ZERO_ERROR;
   UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
   UBreakIterator* breaks = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);

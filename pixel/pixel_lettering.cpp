@@ -1,5 +1,6 @@
 #include "pixel/pixel_lettering.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -33,15 +34,23 @@ View letteringView(std::string typeName, PixelLettering lettering, const std::st
   return ui::Custom(std::move(custom));
 }
 
+// Negative or non-finite sizes (a readout asked for less than 4 points) draw nothing rather than
+// giving the layout a negative frame.
+double sanitized(double length) { return std::isfinite(length) && length > 0 ? length : 0; }
+
 }  // namespace
 
 View PixelNumber::body() const {
-  return letteringView("PixelNumber", layoutPixelNumber(text, block, gap), text, block, gap)
+  const double side = sanitized(block);
+  const double spacing = sanitized(gap);
+  return letteringView("PixelNumber", layoutPixelNumber(text, side, spacing), text, side, spacing)
       .accessibilityLabel(pixelNumberAccessibilityLabel(text));
 }
 
 View PixelText::body() const {
-  return letteringView("PixelText", layoutPixelText(text, block, gap), text, block, gap).accessibilityLabel(text);
+  const double side = sanitized(block);
+  const double spacing = sanitized(gap);
+  return letteringView("PixelText", layoutPixelText(text, side, spacing), text, side, spacing).accessibilityLabel(text);
 }
 
 View pixelReadoutFallbackText(const std::string& value, double size, const ui::Color& colour) {

@@ -63,3 +63,14 @@ TEST(UpperCased, FollowsUnicodeRules) {
 
 }  // namespace
 }  // namespace purrcast
+
+namespace purrcast {
+namespace {
+
+TEST(Graphemes, AsciiPathKeepsCarriageReturnLineFeedTogether) {
+  EXPECT_EQ(graphemes("a\r\nb"), (std::vector<std::string>{"a", "\r\n", "b"}));
+  EXPECT_EQ(graphemes("12:45 PM").size(), 8u);
+}
+
+}  // namespace
+}  // namespace purrcast

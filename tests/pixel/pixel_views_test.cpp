@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <variant>
 
 #include "pixel/pixel_lettering.h"
@@ -176,6 +177,21 @@ TEST(PixelClockReadoutView, DigitsAndSmallTextBottomAlignedFourApart) {
   ASSERT_FALSE(labelled.empty());
   EXPECT_EQ(labelled.front()->accessibilityLabel, "6:42 AM");
   EXPECT_GT(stack.frame.size.width, number.frame.size.width);
+}
+
+}  // namespace
+}  // namespace purrcast
+
+namespace purrcast {
+namespace {
+
+TEST(PixelReadoutView, TinyOrBrokenSizesNeverGiveNegativeFrames) {
+  for (double size : {2.0, 0.0, -10.0, std::nan("")}) {
+    const LayoutNode root = laidOut(PixelReadout{"12", size, ui::Color::black(), std::nullopt});
+    const LayoutNode& number = only(root, "PixelNumber");
+    EXPECT_GE(number.frame.size.width, 0) << size;
+    EXPECT_GE(number.frame.size.height, 0) << size;
+  }
 }
 
 }  // namespace
