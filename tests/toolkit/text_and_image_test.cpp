@@ -85,3 +85,39 @@ TEST(ImageLayout, SystemSymbolsAreSizedByTheFont) {
 
 }  // namespace
 }  // namespace purrcast::ui
+
+namespace purrcast::ui {
+namespace {
+
+TEST(CustomViews, MeasureDrawAndReportTheirAttributes) {
+  CustomView blocks;
+  blocks.typeName = "PixelNumber";
+  blocks.measure = [](ProposedSize, const Environment&) { return Size{14, 7}; };
+  blocks.draw = [](DrawRecorder& recorder, const Rect& frame, const Environment& environment) {
+    recorder.fill(Path().addRect({frame.origin, {frame.size.width / 2, frame.size.height}}), environment.foregroundPaint());
+  };
+  blocks.attributes = {{"text", "21"}, {"block", 1}};
+  blocks.lastBaseline = [](Size size) { return size.height - 1; };
+  const Environment environment = testing::fakeEnvironment();
+  const View row = HStack({Custom(blocks), Text("C").font(Font{10})}, VerticalAlignment::lastTextBaseline, 0)
+                       .foregroundColor(Color::white());
+  const LayoutResult result = layout(row, environment, {{0, 0}, {20, 20}});
+  const LayoutNode* custom = result.root.find("PixelNumber");
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->attributes["text"], "21");
+  // Baselines meet: the block's 6 and the text's 10.
+  const LayoutNode* text = result.root.find("Text");
+  EXPECT_DOUBLE_EQ(custom->frame.minY() + 6, text->frame.minY() + 10);
+
+  DrawList list;
+  DrawRecorder recorder(list, ColorScheme::light);
+  appendDrawCommands(result.root, recorder);
+  ASSERT_FALSE(list.commands.empty());
+  const auto* fill = std::get_if<FillPathCommand>(&list.commands.front().command);
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(std::get<Color>(fill->paint), Color::white());
+  EXPECT_DOUBLE_EQ(list.commands.front().bounds.size.width, 7);
+}
+
+}  // namespace
+}  // namespace purrcast::ui
