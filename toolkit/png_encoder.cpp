@@ -70,7 +70,8 @@ std::string encodePng(const Bitmap& bitmap) {
     }
   }
 
-  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+  // The compressor's tables are large; one per thread is kept for the next image.
+  thread_local std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
       libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
   if (!compressor) return {};
   std::vector<std::uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
