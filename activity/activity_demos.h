@@ -1,0 +1,22 @@
+#pragma once
+// Ready-made activities for the gallery and the host: raining, dry (rain on the way), snow, hail.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "activity/weather_widget_attributes.h"
+
+namespace purrcast {
+
+struct ActivityDemo {
+  std::string name;  // "raining", "dry", "snow", "hail"
+  WeatherWidgetAttributes attributes;
+  WeatherWidgetAttributes::ContentState state;
+};
+
+// Every demo, with its dates relative to `now`.
+std::vector<ActivityDemo> activityDemos(Date now);
+std::optional<ActivityDemo> activityDemo(std::string_view name, Date now);
+
+}  // namespace purrcast

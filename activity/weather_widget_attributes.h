@@ -1,0 +1,76 @@
+#pragma once
+// The rain Live Activity's fixed attributes and changing content state, and their JSON form: the
+// encoding the main application (or a remote update) hands the extension.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "timeline/clock.h"
+
+namespace purrcast {
+
+struct WeatherWidgetAttributes {
+  struct ContentState {
+    std::int64_t temperatureCelsius = 0;
+    std::string symbolName;
+    bool isDaylight = true;
+    std::string conditionText;
+    std::string headline;
+    std::string typeLabel;
+    bool isPrecipitating = false;
+    Date eventDate = 0;    // seconds since 1970 in memory; see the JSON form below
+    Date windowStart = 0;  // seconds since 1970 in memory
+    std::int64_t peakBand = 0;
+    std::vector<std::int64_t> minuteBands;
+
+    friend bool operator==(const ContentState&, const ContentState&) = default;
+  };
+
+  std::string cityName;
+
+  friend bool operator==(const WeatherWidgetAttributes&, const WeatherWidgetAttributes&) = default;
+};
+
+// Combines all eleven fields in order.
+std::size_t hashValue(const WeatherWidgetAttributes::ContentState& state);
+
+// ---- JSON ----
+// Keys are the field names, written in declaration order. Dates use the platform's default date
+// encoding: a number of seconds since 2001-01-01T00:00:00Z.
+inline constexpr double kSecondsFrom1970To2001 = 978307200;
+
+// Input bounds: the platform caps content state at 4 KB; anything far beyond is refused.
+inline constexpr std::size_t kMaximumPayloadBytes = 64 * 1024;
+inline constexpr std::size_t kMaximumMinuteBands = 1440;  // a day of minutes
+inline constexpr int kMaximumNestingDepth = 16;
+
+struct DecodeError {
+  std::string message;  // names the key at fault, e.g. `key "minuteBands" is missing`
+};
+
+template <class T>
+using Decoded = std::variant<T, DecodeError>;
+
+nlohmann::ordered_json encodeJson(const WeatherWidgetAttributes& attributes);
+nlohmann::ordered_json encodeJson(const WeatherWidgetAttributes::ContentState& state);
+std::string encode(const WeatherWidgetAttributes& attributes);  // compact JSON text
+std::string encode(const WeatherWidgetAttributes::ContentState& state);
+
+// Every key required, extra keys ignored, wrong types refused with the key named.
+Decoded<WeatherWidgetAttributes> decodeAttributes(std::string_view text);
+Decoded<WeatherWidgetAttributes::ContentState> decodeContentState(std::string_view text);
+
+}  // namespace purrcast
+
+template <>
+struct std::hash<purrcast::WeatherWidgetAttributes::ContentState> {
+  std::size_t operator()(const purrcast::WeatherWidgetAttributes::ContentState& state) const noexcept {
+    return purrcast::hashValue(state);
+  }
+};
