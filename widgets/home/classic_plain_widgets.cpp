@@ -57,7 +57,8 @@ View MonoCatWidgetEntryView::body() const {
                                .shadow(Color::black(0.5), 0, 3, 3);
   const View place = entry.city ? AdaptiveCityName{*entry.city, 10, 0.9}.body().padding(Edges::bottom, 6) : View();
   const View reading = ui::VStack({temperature, place}, ui::HorizontalAlignment::center, -4);
-  return ui::VStack({top, ui::Spacer(), reading}, ui::HorizontalAlignment::center, 0)
+  // The reading is sized before the spacer so the temperature never shrinks for lack of height.
+  return ui::VStack({top, ui::Spacer(), reading.layoutPriority(1)}, ui::HorizontalAlignment::center, 0)
       .containerBackground(themedBackground(entry));
 }
 
@@ -73,8 +74,11 @@ View SideCatWidgetEntryView::body() const {
 }
 
 View LazyWhiteCatWidgetEntryView::body() const {
+  // The flat background stays pale in both schemes, so the temperature is inked as on a light
+  // surface: white (kawaii) or the dark scheme's white primary would vanish into it. Kawaii keeps
+  // a colour of its own, its theme's magenta.
   const bool kawaii = entry.widgetTheme.has_value() && *entry.widgetTheme == theme_id::kawaii;
-  const ui::Paint ink = kawaii ? ui::Paint{Color::white()} : ui::Paint{ui::HierarchicalStyle::primary};
+  const ui::Paint ink = kawaii ? Color::rgb(0.8, 0.3, 0.9) : ui::hierarchicalColor(ui::HierarchicalStyle::primary, ui::ColorScheme::light);
   const View pictures = ui::HStack(
       {CinematicWeatherIcon{entry, 32}, kSoftShadow.apply(pixelPicture("cheeky").frame(42, 42))},
       ui::VerticalAlignment::center, 8);

@@ -23,18 +23,27 @@ std::string wholePercent(double humidity) {
 
 View hermesSmallBandView(const SimpleEntry& entry) {
   const View reading = ui::VStack({PixelReadout{temperatureText(entry), 39, bandBlack, 24},
-                                   BandLabel{hermesPlaceLabel(entry), bandGrey, 9}},
+                                   BandLabel{hermesPlaceLabel(entry), bandGrey, 10}},
                                   ui::HorizontalAlignment::leading, 6);
-  const View content = ui::HStack({bandArtwork(26), reading}, ui::VerticalAlignment::top, 8);
-  return BandShoutBody{bandAccent(entry.bandTheme), content};
+  const View heading = ui::HStack({bandArtwork(26), reading}, ui::VerticalAlignment::top, 8);
+  // Poster-like: the reading at the top, the condition as the verdict at the foot.
+  const View verdict = entry.conditionText.empty() ? View() : BandVerdict{entry.conditionText}.body();
+  return BandShoutBody{bandAccent(entry.bandTheme),
+                       ui::VStack({heading, ui::Spacer(), verdict}, ui::HorizontalAlignment::leading, 0)};
 }
 
 View hermesMediumBandView(const SimpleEntry& entry) {
   std::vector<View> cells;
   if (entry.humidity) cells.push_back(BandCell{"HUM", wholePercent(*entry.humidity), "%", 19});
   if (entry.aqi && *entry.aqi >= 1) cells.push_back(BandCell{"AQI", std::to_string(*entry.aqi), std::nullopt, 19});
-  const View content = ui::HStack({bandArtwork(66), ui::HStack(cells, ui::VerticalAlignment::top, 14)},
-                                  ui::VerticalAlignment::center, 14);
+  // The temperature and place join the cells: without them a dry day with clean air would leave
+  // the poster holding nothing but the cat.
+  const View reading = ui::VStack({BandLabel{hermesPlaceLabel(entry), bandGrey, 10},
+                                   PixelReadout{temperatureText(entry), 39, bandBlack, 24}},
+                                  ui::HorizontalAlignment::leading, 8);
+  const View content = ui::HStack({bandArtwork(66), reading.layoutPriority(1), ui::Spacer(),
+                                   ui::VStack(cells, ui::HorizontalAlignment::leading, 10)},
+                                  ui::VerticalAlignment::center, 16);
   return BandShoutBody{bandAccent(entry.bandTheme), content};
 }
 

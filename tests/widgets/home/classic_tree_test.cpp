@@ -193,6 +193,20 @@ TEST(ClassicWidgets, DarkWeatherIgnoresTheTheme) {
   EXPECT_NE(ui::renderToImage(CatWidgetEntryView{entry}.body(), request).bitmap.pixels, catDefault.bitmap.pixels);
 }
 
+TEST(ClassicWidgets, LazyWhiteCatTemperatureStaysDarkOnItsPaleBackground) {
+  SimpleEntry entry = sampleEntry();
+  for (const char* theme : {"default", "kawaii", "pink"}) {
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+      entry.widgetTheme = theme;
+      const auto laidOut = small(LazyWhiteCatWidgetEntryView{entry}.body(), scheme);
+      const auto* temperature = laidOut.nodeWithText("32°");
+      ASSERT_NE(temperature, nullptr);
+      const std::string colour = temperature->attributes.value("color", "");
+      EXPECT_NE(colour.rfind("#FFFFFF", 0), 0u) << theme << " " << ui::name(scheme) << " " << colour;
+    }
+  }
+}
+
 TEST(ClassicWidgets, PixelTemperaturesUseTheirReadoutSizes) {
   const SimpleEntry entry = sampleEntry();
   const std::pair<ViewMaker, double> cases[] = {
