@@ -33,8 +33,9 @@ double pixelNumberSquareSize(std::string_view character, double block) {
   return std::max(std::round(block * 0.58), 2.0);
 }
 
-double pixelNumberWidth(std::string_view text, double block, double gap) {
-  const std::vector<std::string> characters = graphemes(text);
+namespace {
+
+double pixelNumberWidth(const std::vector<std::string>& characters, double block, double gap) {
   if (characters.empty()) return 0;
   double width = static_cast<double>(characters.size() - 1) * (block + gap);
   for (const std::string& character : characters) {
@@ -43,13 +44,20 @@ double pixelNumberWidth(std::string_view text, double block, double gap) {
   return width;
 }
 
+}  // namespace
+
+double pixelNumberWidth(std::string_view text, double block, double gap) {
+  return pixelNumberWidth(graphemes(text), block, gap);
+}
+
 double pixelNumberHeight(double block, double gap) { return 5 * block + 4 * gap; }
 
 PixelLettering layoutPixelNumber(std::string_view text, double block, double gap) {
-  PixelLettering lettering{pixelNumberWidth(text, block, gap), pixelNumberHeight(block, gap), {}};
+  const std::vector<std::string> characters = graphemes(text);
+  PixelLettering lettering{pixelNumberWidth(characters, block, gap), pixelNumberHeight(block, gap), {}};
   const PixelGlyphMap& glyphs = pixelNumberGlyphs();
   double cursor = 0;
-  for (const std::string& character : graphemes(text)) {
+  for (const std::string& character : characters) {
     const double side = pixelNumberSquareSize(character, block);
     const int columns = pixelNumberColumns(character);
     if (auto found = glyphs.find(character); found != glyphs.end()) {

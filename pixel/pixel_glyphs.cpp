@@ -81,9 +81,21 @@ const PixelGlyphMap& pixelTextGlyphs() {
 
 namespace {
 
-bool isAscii(std::string_view text) {
-  for (char byte : text) {
-    if (static_cast<unsigned char>(byte) >= 0x80) return false;
+constexpr std::string_view kDegreeSign = "\u00B0";
+constexpr std::string_view kMiddleDot = "\u00B7";
+
+// Text made only of ASCII, degree signs and middle dots holds no combining marks, so every code
+// point is a character of its own (but for a carriage return and line feed pair). Readouts are
+// nearly always such text; it is split without the break iterator.
+bool splitsByCodePoint(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+    } else if (text.substr(i, 2) == kDegreeSign || text.substr(i, 2) == kMiddleDot) {
+      i += 2;
+    } else {
+      return false;
+    }
   }
   return true;
 }
@@ -93,16 +105,12 @@ bool isAscii(std::string_view text) {
 std::vector<std::string> graphemes(std::string_view text) {
   std::vector<std::string> characters;
   if (text.empty()) return characters;
-  if (isAscii(text)) {
-    // Readouts are nearly always ASCII: every byte is a character, except that a carriage
-    // return and line feed pair forms one.
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        characters.emplace_back("\r\n");
-        ++i;
-      } else {
-        characters.emplace_back(1, text[i]);
-      }
+  if (splitsByCodePoint(text)) {
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t length = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : 2;
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') length = 2;
+      characters.emplace_back(text.substr(i, length));
+      i += length;
     }
     return characters;
   }

@@ -70,6 +70,9 @@ namespace {
 TEST(Graphemes, AsciiPathKeepsCarriageReturnLineFeedTogether) {
   EXPECT_EQ(graphemes("a\r\nb"), (std::vector<std::string>{"a", "\r\n", "b"}));
   EXPECT_EQ(graphemes("12:45 PM").size(), 8u);
+  EXPECT_EQ(graphemes("-3\u00B0\u00B7"), (std::vector<std::string>{"-", "3", "\u00B0", "\u00B7"}));
+  // A combining mark after the degree sign joins it (the break iterator decides).
+  EXPECT_EQ(graphemes("1\u00B0\u0301"), (std::vector<std::string>{"1", "\u00B0\u0301"}));
 }
 
 }  // namespace
