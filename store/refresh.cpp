@@ -46,6 +46,7 @@ struct FetchMeeting {
   std::condition_variable changed;
   bool ended = false;
   bool abandoned = false;
+  RefreshOutcome outcome;
 };
 
 std::int64_t roundedCelsius(const weather::Temperature& temperature) {
@@ -127,9 +128,13 @@ void refreshSnapshot(double latitude, double longitude, std::shared_ptr<Suite> s
     auto result = fetch(service.get(), latitude, longitude, stop);
     {
       std::lock_guard lock(meeting->mutex);
-      if (!meeting->abandoned && suite) {
-        if (const auto* fetched = std::get_if<weather::Weather>(&result)) {
-          applyWrites(writeBackValues(*fetched, clock->now()), *suite);
+      if (!meeting->abandoned) {
+        if (const auto* fetched = std::get_if<weather::Weather>(&result); fetched && suite) {
+          auto writes = writeBackValues(*fetched, clock->now());
+          applyWrites(writes, *suite);
+          meeting->outcome.written = std::move(writes);
+        } else if (const auto* error = std::get_if<weather::WeatherError>(&result)) {
+          meeting->outcome.failure = *error;
         }
       }
       meeting->ended = true;
@@ -139,6 +144,7 @@ void refreshSnapshot(double latitude, double longitude, std::shared_ptr<Suite> s
   });
 
   bool abandoned = false;
+  RefreshOutcome outcome;
   {
     std::unique_lock lock(meeting->mutex);
     const auto fetchEnded = [&] { return meeting->ended; };
@@ -150,12 +156,19 @@ void refreshSnapshot(double latitude, double longitude, std::shared_ptr<Suite> s
         abandoned = true;
       }
     }
+    outcome = meeting->outcome;
+    // A fetch cut short by the deadline ends cancelled, or not at all: the deadline won.
+    if (!outcome.written && (!outcome.failure || outcome.failure->kind == weather::WeatherError::Kind::cancelled)) {
+      outcome.failure = weather::WeatherError{weather::WeatherError::Kind::timedOut,
+                                              "the weather service did not answer in time"};
+    }
   }
   if (abandoned) {
     fetchChild.detach();  // it still counts as running until it returns; it writes nothing
   } else {
     fetchChild.join();
   }
+  if (options.report) options.report(outcome);
   if (continuation) continuation();
 }
 

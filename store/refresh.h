@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "precip/nowcast.h"
 #include "store/suite.h"
@@ -22,6 +23,12 @@ inline constexpr std::chrono::nanoseconds kFetchDeadline{8'000'000'000};
 inline constexpr double kPrecipitationLookAheadSeconds = 14'400;
 inline constexpr double kExpectedPrecipitationChance = 0.3;
 
+// What one refresh did, for hosts that want to say so (the providers ignore it).
+struct RefreshOutcome {
+  std::optional<precip::SnapshotWrites> written;  // the writes, in order, when the fetch won
+  std::optional<weather::WeatherError> failure;   // why nothing was written
+};
+
 struct RefreshOptions {
   // The service to ask; null means the process-wide weather::currentWeatherService().
   std::shared_ptr<const weather::WeatherService> service;
@@ -31,6 +38,8 @@ struct RefreshOptions {
   std::chrono::nanoseconds cancellationGrace = std::chrono::seconds(5);
   // The clock for ages and the write-back; null means purrcast::currentClock().
   const Clock* clock = nullptr;
+  // Told what happened just before the continuation runs, on the same thread.
+  std::function<void(const RefreshOutcome&)> report;
 };
 
 // The staleness gate. Opens the shared suite; runs `continuation` at once (on this thread) when

@@ -71,6 +71,8 @@ struct WeatherError {
   };
   Kind kind = Kind::network;
   std::string message;  // for people; never carries credentials
+
+  bool operator==(const WeatherError&) const = default;
 };
 
 std::string_view kindName(WeatherError::Kind kind);

@@ -48,12 +48,15 @@ struct GateRun {
   bool continued = false;
   double observedWeatherDate = 0;
   int continuations = 0;
+  RefreshOutcome outcome;
 };
 
 GateRun runGate(const testing::TemporarySuite& suite, RefreshOptions options,
                 std::chrono::seconds bound = 30s) {
   static const FixedClock clock(kNow);
   options.clock = &clock;
+  auto outcome = std::make_shared<RefreshOutcome>();
+  options.report = [outcome](const RefreshOutcome& reported) { *outcome = reported; };
   auto seen = std::make_shared<std::promise<double>>();
   auto count = std::make_shared<std::atomic<int>>(0);
   auto group = suite.group();
@@ -69,6 +72,7 @@ GateRun runGate(const testing::TemporarySuite& suite, RefreshOptions options,
   if (run.continued) run.observedWeatherDate = future.get();
   waitForRefreshes();
   run.continuations = *count;
+  run.outcome = *outcome;
   return run;
 }
 
@@ -85,6 +89,9 @@ TEST(RefreshAgainstAServer, GoodAnswerIsWrittenBeforeTheTimelineIsBuilt) {
   ASSERT_TRUE(run.continued);
   EXPECT_EQ(run.continuations, 1);
   EXPECT_DOUBLE_EQ(run.observedWeatherDate, kNow - 300);
+  ASSERT_TRUE(run.outcome.written.has_value());
+  EXPECT_EQ(run.outcome.written->size(), 15U);  // six current, four outlook, five nowcast-clearing
+  EXPECT_EQ(run.outcome.failure, std::nullopt);
 
   EXPECT_EQ(suite->integer("temperature"), 22);
   EXPECT_EQ(suite->string("weather_symbolName"), "cloud.rain.fill");
@@ -140,6 +147,9 @@ TEST(RefreshAgainstAServer, FailingServiceBuildsTheTimelineWithoutWaitingForTheD
   EXPECT_EQ(run.continuations, 1);
   EXPECT_DOUBLE_EQ(run.observedWeatherDate, kStaleObservation);
   EXPECT_EQ(suite->all(), before);
+  EXPECT_EQ(run.outcome.written, std::nullopt);
+  ASSERT_TRUE(run.outcome.failure.has_value());
+  EXPECT_EQ(run.outcome.failure->kind, weather::WeatherError::Kind::service);
 }
 
 TEST(RefreshAgainstAServer, SilentServiceLosesToTheDeadlineAndIsAborted) {
@@ -156,6 +166,8 @@ TEST(RefreshAgainstAServer, SilentServiceLosesToTheDeadlineAndIsAborted) {
   EXPECT_EQ(run.continuations, 1);
   EXPECT_DOUBLE_EQ(run.observedWeatherDate, kStaleObservation);  // so the next request tries again
   EXPECT_EQ(suite->all(), before);
+  ASSERT_TRUE(run.outcome.failure.has_value());
+  EXPECT_EQ(run.outcome.failure->kind, weather::WeatherError::Kind::timedOut);
   EXPECT_EQ(server.requests().size(), 1U);
   EXPECT_TRUE(server.waitForAbandonedConnections(1, 10s));  // the transfer really stopped
 }
