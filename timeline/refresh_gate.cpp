@@ -1,8 +1,9 @@
 #include "timeline/refresh_gate.h"
 
+#include "store/refresh.h"
+
 namespace purrcast {
 
-// Until the refresh exists the gate always lets the timeline through.
-void refreshIfStaleThen(std::function<void()> continuation) { continuation(); }
+void refreshIfStaleThen(std::function<void()> continuation) { store::refreshIfStale(std::move(continuation)); }
 
 }  // namespace purrcast

@@ -1,0 +1,190 @@
+#include "host/gallery.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "host/render_support.h"
+#include "host/widget_lookup.h"
+
+namespace purrcast::host {
+namespace {
+
+// One picture to draw: the view is built on the planning thread, so quips and other random
+// choices follow the seed in a fixed order whatever the number of workers.
+struct RenderJob {
+  std::size_t section = 0;
+  std::size_t image = 0;
+  ui::View view;
+  ui::RenderRequest request;
+};
+
+const std::vector<ui::ColorScheme> kSchemes = {ui::ColorScheme::light, ui::ColorScheme::dark};
+const std::vector<ui::RenderingMode> kModes = {ui::RenderingMode::fullColor, ui::RenderingMode::accented,
+                                               ui::RenderingMode::vibrant};
+
+std::string safeFileName(std::string text) {
+  for (char& character : text) {
+    bool plain = std::isalnum(static_cast<unsigned char>(character)) || character == '-' || character == '_';
+    if (!plain) character = '_';
+  }
+  return text;
+}
+
+nlohmann::json policyJson(const ReloadPolicy& policy) {
+  if (policy.type == ReloadPolicy::Type::after) return {{"type", "after"}, {"date", policy.date}};
+  return {{"type", "atEnd"}};
+}
+
+void planRow(const HostOptions& hostOptions, const WidgetConfiguration& configuration, std::size_t sectionIndex,
+             GallerySection& section, std::vector<RenderJob>& jobs) {
+  const std::string directory = safeFileName(configuration.kind);
+  auto addImage = [&](const std::string& fileStem, const std::string& caption, ui::View view,
+                      ui::RenderRequest request) {
+    section.images.push_back({directory + "/" + safeFileName(fileStem) + ".png", caption, {}, 0, 0});
+    jobs.push_back({sectionIndex, section.images.size() - 1, std::move(view), std::move(request)});
+  };
+
+  for (const auto& presentation : configuration.fixedPresentations) {
+    for (auto scheme : kSchemes) {
+      auto request = makeRenderRequest(hostOptions, presentation.family, scheme, ui::RenderingMode::fullColor, 2,
+                                       false, now());
+      addImage(presentation.label + "-" + std::string(ui::name(scheme)),
+               presentation.label + " · " + std::string(ui::name(scheme)), presentation.view(), request);
+    }
+  }
+
+  auto families = configuration.widgetFamilies();
+  if (families.empty()) return;
+  if (!configuration.provider || !configuration.view) {
+    section.error = !configuration.provider ? configuration.providerName + " is not built yet"
+                                            : configuration.viewName + " is not built yet";
+    return;
+  }
+  for (auto family : families) {
+    TimelineContext context{family, false};
+    AnyTimeline timeline = requestTimeline(*configuration.provider, context);
+    if (section.timeline.is_null()) {
+      nlohmann::json entries = nlohmann::json::array();
+      for (const auto& entry : timeline.entries) entries.push_back(entry.json);
+      section.timeline = {{"entries", entries}, {"policy", policyJson(timeline.policy)}};
+    }
+    if (timeline.entries.empty()) {
+      section.error = "the timeline has no entries";
+      return;
+    }
+    const AnyEntry& entry = timeline.entries.front();
+    const bool accessory = ui::isAccessory(family);
+    for (auto scheme : kSchemes) {
+      for (auto mode : kModes) {
+        if (!accessory && mode != ui::RenderingMode::fullColor) continue;
+        auto request = makeRenderRequest(hostOptions, family, scheme, mode, 2,
+                                         configuration.contentMarginsDisabled.value_or(false), entry.date);
+        std::string stem = std::string(ui::name(family)) + "-" + std::string(ui::name(scheme));
+        std::string caption = std::string(ui::name(family)) + " · " + std::string(ui::name(scheme));
+        if (accessory) {
+          stem += "-" + std::string(ui::name(mode));
+          caption += " · " + std::string(ui::name(mode));
+        }
+        addImage(stem, caption, configuration.view(entry), request);
+      }
+    }
+  }
+}
+
+class Progress {
+ public:
+  Progress(std::size_t total, bool bar) : total_(total), bar_(bar) {}
+  void finished(const std::string& file, bool ok) {
+    std::lock_guard lock(mutex_);
+    ++done_;
+    if (bar_) {
+      constexpr int kWidth = 30;
+      int filled = static_cast<int>(kWidth * done_ / std::max<std::size_t>(total_, 1));
+      std::fprintf(stderr, "\r[%s%s] %zu/%zu", std::string(filled, '#').c_str(),
+                   std::string(kWidth - filled, ' ').c_str(), done_, total_);
+      if (done_ == total_) std::fprintf(stderr, "\n");
+    } else {
+      std::fprintf(stderr, "%s %s (%zu/%zu)\n", ok ? "rendered" : "FAILED", file.c_str(), done_, total_);
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  bool bar_;
+};
+
+}  // namespace
+
+GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions& options) {
+  auto started = std::chrono::steady_clock::now();
+  GalleryReport report;
+  std::vector<RenderJob> jobs;
+  for (const auto& configuration : WeatherWidgetBundle::body()) {
+    report.sections.push_back({&configuration, nullptr, {}, {}});
+    try {
+      planRow(hostOptions, configuration, report.sections.size() - 1, report.sections.back(), jobs);
+    } catch (const std::exception& error) {
+      report.sections.back().error = error.what();
+    }
+  }
+
+  std::error_code error;
+  std::filesystem::create_directories(options.outputDirectory, error);
+  if (error) throw CommandError(kFailure, "cannot create " + options.outputDirectory.string() + ": " + error.message());
+  for (const auto& section : report.sections) {
+    if (!section.images.empty()) {
+      std::filesystem::create_directories(options.outputDirectory / safeFileName(section.configuration->kind), error);
+    }
+  }
+
+  Progress progress(jobs.size(), options.progressBar);
+  std::atomic<std::size_t> nextJob{0};
+  std::mutex reportMutex;
+  auto worker = [&] {
+    for (std::size_t index = nextJob++; index < jobs.size(); index = nextJob++) {
+      RenderJob& job = jobs[index];
+      GalleryImage& image = report.sections[job.section].images[job.image];
+      std::string failure;
+      ui::RenderResult result;
+      try {
+        std::ofstream file(options.outputDirectory / image.file, std::ios::binary | std::ios::trunc);
+        result = ui::renderToFile(job.view, job.request, ui::OutputFormat::png, file);
+        if (!result.ok) failure = result.error;
+        else if (!file.flush()) failure = "cannot write " + image.file;
+      } catch (const std::exception& exception) {
+        failure = exception.what();
+      }
+      {
+        std::lock_guard lock(reportMutex);
+        image.error = failure;
+        image.pointWidth = result.pointSize.width;
+        image.pointHeight = result.pointSize.height;
+        (failure.empty() ? report.rendered : report.failed)++;
+      }
+      progress.finished(image.file, failure.empty());
+    }
+  };
+  unsigned workers = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> threads;
+  for (unsigned index = 0; index < workers; ++index) threads.emplace_back(worker);
+  for (auto& thread : threads) thread.join();
+
+  std::time_t generated = static_cast<std::time_t>(now());
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M UTC", std::gmtime(&generated));
+  report.index = options.outputDirectory / "index.html";
+  std::ofstream index(report.index, std::ios::trunc);
+  index << galleryHtml(report.sections, stamp);
+  if (!index.flush()) throw CommandError(kFailure, "cannot write " + report.index.string());
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return report;
+}
+
+}  // namespace purrcast::host

@@ -1,0 +1,34 @@
+// `gallery`: every widget in every family and scheme, rendered in parallel, with an index.html.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+#include "host/gallery.h"
+#include "host/host_options.h"
+
+namespace purrcast::host {
+
+void addGalleryCommand(CLI::App& app, HostOptions& options) {
+  auto galleryOptions = std::make_shared<GalleryOptions>();
+  auto* command = app.add_subcommand("gallery", "Render every widget from the current store into an HTML gallery");
+  command->add_option("--out", galleryOptions->outputDirectory, "Output directory (default out/gallery)");
+  command->add_option("--jobs", galleryOptions->jobs, "Parallel renders (default: every core)")
+      ->check(CLI::Range(0u, 256u));
+  command->callback([&options, galleryOptions] {
+    options.apply();
+    galleryOptions->progressBar = isatty(fileno(stderr)) != 0;
+    GalleryReport report = renderGallery(options, *galleryOptions);
+    std::fprintf(stderr, "%d images rendered, %d failed, in %.2f s\n", report.rendered, report.failed, report.seconds);
+    for (const auto& section : report.sections) {
+      if (!section.error.empty()) std::cerr << "  " << section.configuration->kind << ": " << section.error << "\n";
+      for (const auto& image : section.images) {
+        if (!image.error.empty()) std::cerr << "  " << image.file << ": " << image.error << "\n";
+      }
+    }
+    std::cout << std::filesystem::absolute(report.index).string() << "\n";
+    if (report.failed > 0) throw CommandError(kFailure, std::to_string(report.failed) + " images failed to render");
+  });
+}
+
+}  // namespace purrcast::host
