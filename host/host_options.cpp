@@ -9,6 +9,7 @@
 #include "store/suite.h"
 #include "timeline/clock.h"
 #include "timeline/random_source.h"
+#include "weather/service_choice.h"
 
 namespace purrcast::host {
 
@@ -60,6 +61,9 @@ void HostOptions::apply() {
     fixedClock.set(*parsed);
     setCurrentClock(&fixedClock);
   }
+  auto choice = weather::chooseConfiguredWeatherService(weather);
+  if (choice.error) throw CommandError(kUsage, "--weather: " + *choice.error);
+  weather::setCurrentWeatherService(choice.service);
   if (seed) {
     static SeededRandomSource seeded(0);
     seeded = SeededRandomSource(*seed);
