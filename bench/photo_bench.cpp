@@ -1,0 +1,122 @@
+// The photo widgets with real camera-sized photos: decoding a 12-megapixel (4032 x 3024) and a
+// 48-megapixel (8064 x 6048) JPEG to widget size, and rendering each photo widget at 3x with the
+// photo loaded through its provider (decode included, as the host does for every entry).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "artwork/artwork.h"
+#include "images/image_decoding.h"
+#include "images/jpeg_encoder.h"
+#include "store/suite.h"
+#include "toolkit/render.h"
+#include "widgets/photo/custom_cat_views.h"
+#include "widgets/photo/custom_image_store.h"
+#include "widgets/photo/kawaii_style.h"
+#include "widgets/photo/photo_providers.h"
+#include "widgets/photo/super_cute_style.h"
+
+namespace purrcast {
+namespace {
+
+// A throwaway group holding the two camera photos, made once per benchmark process.
+struct PhotoFixture {
+  std::filesystem::path root;
+  std::filesystem::path directory;
+
+  PhotoFixture() {
+    root = std::filesystem::temp_directory_path() / ("purrcast-photo-bench-" + std::to_string(::getpid()));
+    store::setGroupsRoot(root);
+    auto suite = store::Suite::openCreatingContainer(store::kAppGroupIdentifier);
+    directory = *customImagesDirectory(store::kAppGroupIdentifier);
+    writeCameraJpeg("camera-12mp.jpg", 4032, 3024);
+    writeCameraJpeg("camera-48mp.jpg", 8064, 6048);
+    suite->setAll({{"city", std::string("Dublin")},
+                   {"temperature", std::int64_t{14}},
+                   {"weather_symbolName", std::string("cloud.sun.fill")},
+                   {"weather_isDaylight", true},
+                   {"aqi", std::int64_t{31}}});
+  }
+  ~PhotoFixture() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+
+  // Smooth gradients with sensor-like noise: compresses like a photo, not like a flat test card.
+  void writeCameraJpeg(const std::string& name, int width, int height) const {
+    std::minstd_rand noise(7);
+    images::writeJpeg(directory / name, width, height, [&](int y, std::uint8_t* rgb) {
+      for (int x = 0; x < width; ++x) {
+        const int grain = int(noise() % 17) - 8;
+        rgb[x * 3] = std::uint8_t(std::clamp(120 + 100 * x / width + grain, 0, 255));
+        rgb[x * 3 + 1] = std::uint8_t(std::clamp(90 + 120 * y / height + grain, 0, 255));
+        rgb[x * 3 + 2] = std::uint8_t(std::clamp(160 - 60 * (x + y) / (width + height) + grain, 0, 255));
+      }
+    }, images::JpegEncoding{.quality = 85});
+  }
+
+  void useForEverySlot(const std::string& name) const {
+    auto suite = store::Suite::open(store::kAppGroupIdentifier);
+    for (const char* key : {"customCatWidgetImage_slot1_fileName", "kawaiiWidgetImage_fileName",
+                            "superCuteCatWidgetImage_fileName"}) {
+      suite->setString(key, name);
+    }
+  }
+};
+
+const PhotoFixture& fixture() {
+  static const PhotoFixture photos;
+  return photos;
+}
+
+const char* photoName(std::int64_t megapixels) { return megapixels == 48 ? "camera-48mp.jpg" : "camera-12mp.jpg"; }
+
+void decodeCameraJpeg(benchmark::State& state) {
+  const auto path = fixture().directory / photoName(state.range(0));
+  for (auto _ : state) {
+    images::DecodeResult result = images::decodeImageFile(path, widgetPhotoDecodeOptions());
+    if (!result) state.SkipWithError(result.detail().c_str());
+    benchmark::DoNotOptimize(result.bitmap().pixels.data());
+  }
+}
+BENCHMARK(decodeCameraJpeg)->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond);
+
+ui::RenderRequest requestFor(ui::WidgetFamily family) {
+  ui::RenderRequest request;
+  request.family = family;
+  request.scale = 3;
+  request.contentMarginsDisabled = true;
+  request.now = 1'699'963'200;
+  request.services = ui::defaultServices();
+  request.services.imageCatalogue = artwork::sharedArtworkCatalogue();
+  return request;
+}
+
+// Arguments: widget (0 custom, 1 super-cute, 2 kawaii), family (0 small, 1 medium, 2 large),
+// megapixels of the photo.
+void renderPhotoWidget(benchmark::State& state) {
+  fixture().useForEverySlot(photoName(state.range(2)));
+  const auto family = static_cast<ui::WidgetFamily>(state.range(1));
+  const ui::RenderRequest request = requestFor(family);
+  for (auto _ : state) {
+    ui::View view;
+    switch (state.range(0)) {
+      case 0: view = CustomCatDisplayWidgetView{CustomCatProvider{}.entry(request.now)}.body(); break;
+      case 1: view = SuperCuteDisplayWidgetView{SuperCuteCatProvider{}.entry(request.now)}.body(); break;
+      default: view = KawaiiWidgetView{KawaiiWidgetProvider{}.entry(request.now)}.body(); break;
+    }
+    ui::RenderedImage image = ui::renderToImage(view, request);
+    benchmark::DoNotOptimize(image.bitmap.pixels.data());
+  }
+}
+BENCHMARK(renderPhotoWidget)
+    ->ArgNames({"widget", "family", "megapixels"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {12, 48}})
+    ->Args({2, 0, 12})->Args({2, 1, 12})->Args({2, 0, 48})->Args({2, 1, 48})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace purrcast
