@@ -26,7 +26,9 @@ View cityLabel(const std::string& text, double fontSize, double opacity) {
 
 }  // namespace
 
-View CinematicShadow::apply(const View& view) const { return view.shadow(Color::black(opacity), radius, 0, y); }
+View CinematicShadow::apply(const View& view) const {
+  return view.shadow(Color::black(opacity), radius, 0, y);
+}
 
 std::string shortCityLabel(std::string_view name) {
   const std::vector<std::string> characters = graphemes(name);
@@ -38,8 +40,9 @@ std::string shortCityLabel(std::string_view name) {
 
 View AdaptiveCityName::body() const {
   const std::string name = displayCityName(city);
-  return ui::ViewThatFits({cityLabel(name, fontSize, opacity), cityLabel(shortCityLabel(name), fontSize, opacity)},
-                          ui::Axes::horizontal);
+  return ui::ViewThatFits(
+      {cityLabel(name, fontSize, opacity), cityLabel(shortCityLabel(name), fontSize, opacity)},
+      ui::Axes::horizontal);
 }
 
 View CinematicWeatherIcon::body() const {
@@ -47,8 +50,8 @@ View CinematicWeatherIcon::body() const {
   const std::optional<bool> day = entry.isDaylight;
   const double side = size;
   return ui::EnvironmentReader([symbol, day, side](const ui::Environment& environment) {
-    const std::string name = conditionArtwork(symbol ? std::optional<std::string_view>(*symbol) : std::nullopt, day,
-                                              environment.colorScheme);
+    const std::string name = conditionArtwork(
+        symbol ? std::optional<std::string_view>(*symbol) : std::nullopt, day, environment.colorScheme);
     return pixelPicture(name).frame(side, side).shadow(Color::black(0.25), 3, 1, 1);
   });
 }

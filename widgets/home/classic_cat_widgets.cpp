@@ -42,7 +42,9 @@ View cityPill(const std::string& city) {
                         .padding(Edges::vertical, 5)
                         .background(ui::Capsule().fill(Color::black(0.25)).stroke(Color::white(0.1), 0.5));
   // The pill is offered the row's width before the spacers share what is left.
-  return ui::HStack({ui::Spacer(), pill.layoutPriority(1), ui::Spacer()}).padding(Edges::top, 12).padding(Edges::horizontal, 8);
+  return ui::HStack({ui::Spacer(), pill.layoutPriority(1), ui::Spacer()})
+      .padding(Edges::top, 12)
+      .padding(Edges::horizontal, 8);
 }
 
 }  // namespace
@@ -64,8 +66,8 @@ View CatWidgetEntryView::body() const {
                   kSoftShadow.apply(pixelPicture(std::string(cuteCatPicture(entry.date))).frame(48, 48))},
                  ui::VerticalAlignment::bottom, -6)
           .padding(Edges::bottom, 2);
-  const View temperature =
-      kSoftShadow.apply(PixelReadout{temperatureText(entry), 29, Color::white(), 24}).padding(Edges::bottom, 10);
+  const View temperature = kSoftShadow.apply(PixelReadout{temperatureText(entry), 29, Color::white(), 24})
+                               .padding(Edges::bottom, 10);
   return ui::VStack({showsPill ? cityPill(*entry.city) : View(), ui::Spacer(), pictures, temperature},
                     ui::HorizontalAlignment::center, 0)
       .containerBackground(themedBackground(entry));

@@ -35,7 +35,8 @@ View hermesSmallBandView(const SimpleEntry& entry) {
 View hermesMediumBandView(const SimpleEntry& entry) {
   std::vector<View> cells;
   if (entry.humidity) cells.push_back(BandCell{"HUM", wholePercent(*entry.humidity), "%", 19});
-  if (entry.aqi && *entry.aqi >= 1) cells.push_back(BandCell{"AQI", std::to_string(*entry.aqi), std::nullopt, 19});
+  if (entry.aqi && *entry.aqi >= 1)
+    cells.push_back(BandCell{"AQI", std::to_string(*entry.aqi), std::nullopt, 19});
   // The temperature and place join the cells: without them a dry day with clean air would leave
   // the poster holding nothing but the cat.
   const View reading = ui::VStack({BandLabel{hermesPlaceLabel(entry), bandGrey, 10},

@@ -60,8 +60,8 @@ View HermesSmallEntryView::body() const {
       ui::Circle().fill(Color::white(0.2)).stroke(Color::white(0.4), 1).frame(50, 50),
       hermesArtwork(42).shadow(Color::black(0.2), 4, 0, 3),
   });
-  const View reading =
-      ui::HStack({PixelReadout{temperatureText(entry), 34, Color::white(), 24}, disc}).padding(Edges::bottom, 4);
+  const View reading = ui::HStack({PixelReadout{temperatureText(entry), 34, Color::white(), 24}, disc})
+                           .padding(Edges::bottom, 4);
   const View placeBox =
       ui::HStack({CinematicWeatherIcon{entry, 12}, ui::Text(hermesPlaceLabel(entry))})
           .font(10, ui::FontWeight::regular, ui::FontDesign::monospaced)
@@ -71,8 +71,10 @@ View HermesSmallEntryView::body() const {
           .padding(Edges::horizontal, 10)
           .padding(Edges::vertical, 6)
           .frame(fullWidth())
-          .background(ui::RoundedRectangle(10).fill(ui::Material::ultraThin(0.3)).stroke(Color::white(0.15), 0.5));
-  return ui::VStack({ui::HStack({ui::Spacer(), badge.layoutPriority(1), ui::Spacer()}), ui::Spacer(), reading, placeBox},
+          .background(
+              ui::RoundedRectangle(10).fill(ui::Material::ultraThin(0.3)).stroke(Color::white(0.15), 0.5));
+  return ui::VStack({ui::HStack({ui::Spacer(), badge.layoutPriority(1), ui::Spacer()}), ui::Spacer(), reading,
+                     placeBox},
                     ui::HorizontalAlignment::center, 0)
       .padding(12)
       .containerBackground(hermesBackground(entry, false));
@@ -81,13 +83,16 @@ View HermesSmallEntryView::body() const {
 View HermesMediumEntryView::body() const {
   if (isBandTheme(entry.bandTheme)) return hermesMediumBandView(entry);
 
-  const ui::RadialGradient glow{std::vector<Color>{Color::white(0.15), Color::clear()}, ui::UnitPoint::center, 10, 65};
-  const View cat = ui::ZStack({ui::Circle().fill(glow).stroke(Color::white(0.15), 1).frame(100, 100), hermesArtwork(88)})
-                       .frame(120, std::nullopt)
-                       .padding(Edges::leading, 8);
+  const ui::RadialGradient glow{std::vector<Color>{Color::white(0.15), Color::clear()}, ui::UnitPoint::center,
+                                10, 65};
+  const View cat =
+      ui::ZStack({ui::Circle().fill(glow).stroke(Color::white(0.15), 1).frame(100, 100), hermesArtwork(88)})
+          .frame(120, std::nullopt)
+          .padding(Edges::leading, 8);
   const View locationPill =
-      ui::HStack({ui::SystemImage("location.fill").font(8),
-                  ui::Text(hermesPlaceLabel(entry)).font(10, ui::FontWeight::regular, ui::FontDesign::monospaced)})
+      ui::HStack(
+          {ui::SystemImage("location.fill").font(8),
+           ui::Text(hermesPlaceLabel(entry)).font(10, ui::FontWeight::regular, ui::FontDesign::monospaced)})
           .foregroundColor(Color::white(0.95))
           .lineLimit(1)
           .padding(Edges::horizontal, 10)

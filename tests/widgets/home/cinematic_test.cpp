@@ -1,7 +1,8 @@
+#include "widgets/home/cinematic.h"
+
 #include <gtest/gtest.h>
 
 #include "classic_test_support.h"
-#include "widgets/home/cinematic.h"
 
 namespace purrcast {
 namespace {
@@ -20,10 +21,10 @@ struct ShortLabelCase {
 TEST(ShortCityLabel, KeepsTenCharactersAndMarksTheCut) {
   const ShortLabelCase cases[] = {
       {"Bangkok", "Bangkok"},
-      {"Copenhagen", "Copenhagen"},            // exactly ten: unchanged
-      {"Reykjavikur", "Reykjaviku.."},         // eleven
+      {"Copenhagen", "Copenhagen"},     // exactly ten: unchanged
+      {"Reykjavikur", "Reykjaviku.."},  // eleven
       {"Reykjavikurborg", "Reykjaviku.."},
-      {"Zürich-Höngg-Süd", "Zürich-Hön.."},    // characters, not bytes
+      {"Zürich-Höngg-Süd", "Zürich-Hön.."},  // characters, not bytes
       {"", ""},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(shortCityLabel(name), expected) << name;
@@ -74,7 +75,8 @@ TEST(CinematicWeatherIcon, DrawsTheConditionArtworkForTheScheme) {
     SimpleEntry entry = sampleEntry();
     entry.symbolName = symbol;
     entry.isDaylight = day;
-    const auto laidOut = layOut(CinematicWeatherIcon{entry, 38}, requestFor(WidgetFamily::systemSmall, scheme));
+    const auto laidOut =
+        layOut(CinematicWeatherIcon{entry, 38}, requestFor(WidgetFamily::systemSmall, scheme));
     const auto names = laidOut.imageNames();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names.front(), expected);

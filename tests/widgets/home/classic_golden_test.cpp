@@ -61,8 +61,8 @@ class ClassicGolden : public ::testing::Test {
     return Provider::buildEntry(kNow, std::string(store::kAppGroupIdentifier));
   }
 
-  void expectGolden(const std::string& kind, const SimpleEntry& entry, WidgetFamily family, ColorScheme scheme,
-                    const std::string& suffix = "") {
+  void expectGolden(const std::string& kind, const SimpleEntry& entry, WidgetFamily family,
+                    ColorScheme scheme, const std::string& suffix = "") {
     const auto view = registry_.views().find(kind);
     ASSERT_NE(view, registry_.views().end()) << kind << " has no registered view";
     AnyEntry any;
@@ -70,7 +70,8 @@ class ClassicGolden : public ::testing::Test {
     any.json = toJson(entry);
     any.value = entry;
     const bool marginsOff = kind == "HermesWidget";
-    const std::string name = kind + "_" + std::string(ui::name(family)) + "_" + std::string(ui::name(scheme)) + suffix;
+    const std::string name =
+        kind + "_" + std::string(ui::name(family)) + "_" + std::string(ui::name(scheme)) + suffix;
     testing::expectMatchesGolden(view->second(any), testing::requestFor(family, scheme, marginsOff), name);
   }
 
@@ -82,8 +83,8 @@ class ClassicGolden : public ::testing::Test {
 
 TEST_F(ClassicGolden, ClassicKindsLightAndDark) {
   const SimpleEntry entry = storedEntry({});
-  for (const char* kind : {"CatWidget", "MorvaCatWidget", "DarkWeatherWidget", "FinleyCatWidget", "MonoCatWidget",
-                           "SideCatWidget", "LazyWhiteCatWidget"}) {
+  for (const char* kind : {"CatWidget", "MorvaCatWidget", "DarkWeatherWidget", "FinleyCatWidget",
+                           "MonoCatWidget", "SideCatWidget", "LazyWhiteCatWidget"}) {
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
       expectGolden(kind, entry, WidgetFamily::systemSmall, scheme);
     }
@@ -98,8 +99,8 @@ TEST_F(ClassicGolden, ClassicKindsAtNightWithALongCity) {
   snapshot.widgetTheme = "kawaii";
   snapshot.day = false;
   const SimpleEntry entry = storedEntry(snapshot);
-  for (const char* kind : {"CatWidget", "MorvaCatWidget", "DarkWeatherWidget", "FinleyCatWidget", "MonoCatWidget",
-                           "SideCatWidget", "LazyWhiteCatWidget"}) {
+  for (const char* kind : {"CatWidget", "MorvaCatWidget", "DarkWeatherWidget", "FinleyCatWidget",
+                           "MonoCatWidget", "SideCatWidget", "LazyWhiteCatWidget"}) {
     expectGolden(kind, entry, WidgetFamily::systemSmall, ColorScheme::dark, "_night");
   }
 }

@@ -28,7 +28,8 @@ bool carriesText(const ui::LayoutNode& node) {
 // A Cairo surface over the bitmap's pixels (same ARGB32 layout); the bitmap must outlive it.
 cairo_surface_t* surfaceOver(ui::Bitmap& bitmap) {
   return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()),
-                                             CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4);
+                                             CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height,
+                                             bitmap.width * 4);
 }
 
 // Share of pixels where any premultiplied channel differs by more than the tolerance.
@@ -37,7 +38,8 @@ double differingFraction(cairo_surface_t* actual, cairo_surface_t* expected, int
   cairo_surface_flush(expected);
   const int width = cairo_image_surface_get_width(actual);
   const int height = cairo_image_surface_get_height(actual);
-  if (width != cairo_image_surface_get_width(expected) || height != cairo_image_surface_get_height(expected)) return 1;
+  if (width != cairo_image_surface_get_width(expected) || height != cairo_image_surface_get_height(expected))
+    return 1;
   const int actualStride = cairo_image_surface_get_stride(actual);
   const int expectedStride = cairo_image_surface_get_stride(expected);
   const unsigned char* actualData = cairo_image_surface_get_data(actual);
@@ -85,8 +87,8 @@ ui::RenderRequest requestFor(ui::WidgetFamily family, ui::ColorScheme scheme, bo
   request.contentMarginsDisabled = contentMarginsDisabled;
   request.now = 1'700'000'003;
   request.services = ui::defaultServices();
-  request.services.imageCatalogue =
-      std::shared_ptr<const ui::ImageCatalogue>(&artwork::artworkCatalogue(), [](const ui::ImageCatalogue*) {});
+  request.services.imageCatalogue = std::shared_ptr<const ui::ImageCatalogue>(
+      &artwork::artworkCatalogue(), [](const ui::ImageCatalogue*) {});
   return request;
 }
 

@@ -14,7 +14,8 @@ namespace purrcast::testing {
 // A daytime Bangkok entry with every field set.
 SimpleEntry sampleEntry();
 
-ui::RenderRequest requestFor(ui::WidgetFamily family, ui::ColorScheme scheme, bool contentMarginsDisabled = false);
+ui::RenderRequest requestFor(ui::WidgetFamily family, ui::ColorScheme scheme,
+                             bool contentMarginsDisabled = false);
 
 // Everything laid out for a view (content and container background).
 struct LaidOutWidget {

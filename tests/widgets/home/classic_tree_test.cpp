@@ -11,8 +11,8 @@
 namespace purrcast {
 namespace {
 
-using testing::layOut;
 using testing::LaidOutWidget;
+using testing::layOut;
 using testing::requestFor;
 using testing::sampleEntry;
 using ui::ColorScheme;
@@ -44,9 +44,12 @@ LaidOutWidget small(const ui::View& view, ColorScheme scheme = ColorScheme::ligh
 
 TEST(ClassicCatPictures, CuteCatFollowsTheSecondsModuloFour) {
   const std::pair<Date, const char*> cases[] = {
-      {1'700'000'000, "fang"},   {1'700'000'001, "hermes"}, {1'700'000'002, "catw3"},
-      {1'700'000'003, "pixel08"}, {1'700'000'003.9, "pixel08"},  // fractions truncate
-      {-1, "hermes"},            // |-1 mod 4| = 1
+      {1'700'000'000, "fang"},
+      {1'700'000'001, "hermes"},
+      {1'700'000'002, "catw3"},
+      {1'700'000'003, "pixel08"},
+      {1'700'000'003.9, "pixel08"},  // fractions truncate
+      {-1, "hermes"},                // |-1 mod 4| = 1
       {std::numeric_limits<double>::quiet_NaN(), "fang"},
       {1e300, "fang"},
   };
@@ -55,10 +58,10 @@ TEST(ClassicCatPictures, CuteCatFollowsTheSecondsModuloFour) {
 
 TEST(ClassicCatPictures, MorvaCatChangesOncePerUtcDay) {
   const std::pair<Date, const char*> cases[] = {
-      {1'700'000'003, "fang"},                // day 19,675: index 1
-      {19'675.0 * 86'400, "fang"},            // the day's first second
-      {19'676.0 * 86'400 - 1, "fang"},        // its last
-      {19'676.0 * 86'400, "catw3"},           // midnight UTC moves on
+      {1'700'000'003, "fang"},          // day 19,675: index 1
+      {19'675.0 * 86'400, "fang"},      // the day's first second
+      {19'676.0 * 86'400 - 1, "fang"},  // its last
+      {19'676.0 * 86'400, "catw3"},     // midnight UTC moves on
       {0, "catw1"},
       {5.0 * 86'400, "sap7"},
       {6.0 * 86'400, "catw1"},
@@ -88,8 +91,8 @@ TEST(ClassicWidgets, AbsentTemperatureShowsZeroDegrees) {
 
 TEST(ClassicWidgets, DarkModeSwapsConditionArtButKeepsTheCats) {
   const std::pair<const char*, const char*> cats[] = {
-      {"CatWidget", "pixel08"},         {"MorvaCatWidget", "fang"},       {"DarkWeatherWidget", nullptr},
-      {"FinleyCatWidget", "finley"},    {"MonoCatWidget", "pixel08"},     {"SideCatWidget", "girl-cat-widget"},
+      {"CatWidget", "pixel08"},         {"MorvaCatWidget", "fang"},   {"DarkWeatherWidget", nullptr},
+      {"FinleyCatWidget", "finley"},    {"MonoCatWidget", "pixel08"}, {"SideCatWidget", "girl-cat-widget"},
       {"LazyWhiteCatWidget", "cheeky"},
   };
   const SimpleEntry entry = sampleEntry();
@@ -118,14 +121,13 @@ TEST(ClassicWidgets, PlaceNamesAreShownUpperCasedWhereTheWidgetHasOne) {
   const SimpleEntry entry = sampleEntry();  // "Bangkok, Thailand"
   const std::pair<const char*, const char*> expectations[] = {
       {"CatWidget", "Bangkok"},  // the pill keeps the name's case
-      {"MorvaCatWidget", "BANGKOK"},
-      {"DarkWeatherWidget", "BANGKOK"},
-      {"FinleyCatWidget", "BANGKOK"},
-      {"MonoCatWidget", "BANGKOK"},
+      {"MorvaCatWidget", "BANGKOK"},  {"DarkWeatherWidget", "BANGKOK"},
+      {"FinleyCatWidget", "BANGKOK"}, {"MonoCatWidget", "BANGKOK"},
   };
   for (const auto& [kind, text] : expectations) {
-    const auto found = std::find_if(classicWidgets().begin(), classicWidgets().end(),
-                                    [kind](const ClassicWidget& widget) { return std::string(widget.kind) == kind; });
+    const auto found =
+        std::find_if(classicWidgets().begin(), classicWidgets().end(),
+                     [kind](const ClassicWidget& widget) { return std::string(widget.kind) == kind; });
     ASSERT_NE(found, classicWidgets().end());
     const auto laidOut = small(found->make(entry));
     EXPECT_TRUE(laidOut.hasText(text)) << kind << ": " << ::testing::PrintToString(laidOut.texts());
@@ -148,8 +150,8 @@ TEST(ClassicWidgets, CatWidgetPillOnlyForANonEmptyCity) {
     entry.city = city;
     const auto laidOut = small(CatWidgetEntryView{entry}.body());
     const auto nodes = laidOut.nodes();
-    const auto capsules =
-        std::count_if(nodes.begin(), nodes.end(), [](const ui::LayoutNode* node) { return node->type == "Capsule"; });
+    const auto capsules = std::count_if(nodes.begin(), nodes.end(),
+                                        [](const ui::LayoutNode* node) { return node->type == "Capsule"; });
     EXPECT_EQ(capsules, pill ? 1 : 0) << city.value_or("<none>");
     EXPECT_EQ(laidOut.texts().size(), pill ? 2u : 1u) << city.value_or("<none>");
   }
@@ -190,7 +192,8 @@ TEST(ClassicWidgets, DarkWeatherIgnoresTheTheme) {
   entry.widgetTheme = "default";
   const auto catDefault = ui::renderToImage(CatWidgetEntryView{entry}.body(), request);
   entry.widgetTheme = "pink";
-  EXPECT_NE(ui::renderToImage(CatWidgetEntryView{entry}.body(), request).bitmap.pixels, catDefault.bitmap.pixels);
+  EXPECT_NE(ui::renderToImage(CatWidgetEntryView{entry}.body(), request).bitmap.pixels,
+            catDefault.bitmap.pixels);
 }
 
 TEST(ClassicWidgets, LazyWhiteCatTemperatureStaysDarkOnItsPaleBackground) {

@@ -9,8 +9,8 @@
 namespace purrcast {
 namespace {
 
-using testing::layOut;
 using testing::LaidOutWidget;
+using testing::layOut;
 using testing::requestFor;
 using testing::sampleEntry;
 using ui::ColorScheme;
@@ -54,8 +54,9 @@ TEST(HermesPlaceLabel, UpperCasedDisplayNameOrTracking) {
 
 TEST(HermesWidget, MediumFamilyDrawsTheMediumViewOthersTheSmall) {
   const SimpleEntry entry = sampleEntry();
-  const std::pair<WidgetFamily, bool> cases[] = {
-      {WidgetFamily::systemSmall, false}, {WidgetFamily::systemMedium, true}, {WidgetFamily::systemLarge, false}};
+  const std::pair<WidgetFamily, bool> cases[] = {{WidgetFamily::systemSmall, false},
+                                                 {WidgetFamily::systemMedium, true},
+                                                 {WidgetFamily::systemLarge, false}};
   for (const auto& [family, medium] : cases) {
     const auto laidOut = hermes(entry, family);
     EXPECT_EQ(hasSymbol(laidOut, "location.fill"), medium) << ui::name(family);
@@ -98,10 +99,14 @@ TEST(HermesWidget, ConditionIconFollowsTheScheme) {
 TEST(HermesWidget, BandThemeSelectsTheBandPoster) {
   SimpleEntry entry = sampleEntry();
   const std::pair<std::string, bool> cases[] = {
-      {std::string(band_theme::defaultCat), true}, {std::string(band_theme::bandAcid), true},
-      {std::string(band_theme::bandMnml), true},   {std::string(band_theme::bandHot), true},
-      {std::string(band_theme::bandDeep), true},   {"", false},
-      {"default cat", false},                       {"Classic", false},
+      {std::string(band_theme::defaultCat), true},
+      {std::string(band_theme::bandAcid), true},
+      {std::string(band_theme::bandMnml), true},
+      {std::string(band_theme::bandHot), true},
+      {std::string(band_theme::bandDeep), true},
+      {"", false},
+      {"default cat", false},
+      {"Classic", false},
   };
   for (const auto& [theme, band] : cases) {
     entry.bandTheme = theme;
