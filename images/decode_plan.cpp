@@ -1,0 +1,52 @@
+#include "images/decode_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace purrcast::images {
+
+int normalisedOrientation(int exifOrientation) {
+  return exifOrientation >= 1 && exifOrientation <= 8 ? exifOrientation : 1;
+}
+
+bool swapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+bool exceedsSourceLimits(std::int64_t width, std::int64_t height, const DecodeOptions& options) {
+  if (width <= 0 || height <= 0) return true;
+  if (width > options.maximumSourceSide || height > options.maximumSourceSide) return true;
+  return width * height > options.maximumSourcePixels;
+}
+
+DecodePlan planDecode(int width, int height, int orientation, const DecodeOptions& options) {
+  DecodePlan plan;
+  plan.orientation = normalisedOrientation(orientation);
+  const bool swapped = swapsAxes(plan.orientation);
+  // Cropping and covering are decided in the upright picture, then carried back to storage.
+  double uprightWidth = swapped ? height : width;
+  double uprightHeight = swapped ? width : height;
+  double keptWidth = uprightWidth;
+  double keptHeight = uprightHeight;
+  const double aspect = uprightWidth / uprightHeight;
+  if (options.maximumAspect > 0 && aspect > options.maximumAspect) {
+    keptWidth = std::max(1.0, std::round(uprightHeight * options.maximumAspect));
+  } else if (options.minimumAspect > 0 && aspect < options.minimumAspect) {
+    keptHeight = std::max(1.0, std::round(uprightWidth / options.minimumAspect));
+  }
+  plan.cropWidth = static_cast<int>(swapped ? keptHeight : keptWidth);
+  plan.cropHeight = static_cast<int>(swapped ? keptWidth : keptHeight);
+  plan.cropX = (width - plan.cropWidth) / 2;
+  plan.cropY = (height - plan.cropHeight) / 2;
+
+  double scale = std::max(options.coverWidth / keptWidth, options.coverHeight / keptHeight);
+  scale = std::min(scale, 1.0);
+  const double pixels = keptWidth * keptHeight * scale * scale;
+  if (options.maximumOutputPixels > 0 && pixels > double(options.maximumOutputPixels)) {
+    scale = std::sqrt(double(options.maximumOutputPixels) / (keptWidth * keptHeight));
+  }
+  plan.scale = scale;
+  plan.outputWidth = std::clamp(static_cast<int>(std::lround(plan.cropWidth * scale)), 1, plan.cropWidth);
+  plan.outputHeight = std::clamp(static_cast<int>(std::lround(plan.cropHeight * scale)), 1, plan.cropHeight);
+  return plan;
+}
+
+}  // namespace purrcast::images

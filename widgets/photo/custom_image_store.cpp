@@ -1,0 +1,83 @@
+#include "widgets/photo/custom_image_store.h"
+
+#include <memory>
+#include <system_error>
+
+namespace purrcast {
+
+std::optional<std::filesystem::path> customImagesDirectory(std::string_view appGroupID) {
+  auto container = store::containerDirectory(appGroupID);
+  std::error_code error;
+  if (!container || !std::filesystem::is_directory(*container, error)) return std::nullopt;
+  std::filesystem::path directory = *container / std::string(kCustomImagesDirectoryName);
+  if (!std::filesystem::exists(std::filesystem::symlink_status(directory, error))) {
+    std::filesystem::create_directories(directory, error);
+    if (error) return std::nullopt;
+  }
+  return directory;
+}
+
+bool isPlainPhotoFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::optional<std::filesystem::path> resolvePhotoFile(const std::filesystem::path& directory, std::string_view name) {
+  if (!isPlainPhotoFileName(name)) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::path candidate = directory / std::string(name);
+  if (!std::filesystem::exists(candidate, error)) return std::nullopt;
+  const std::filesystem::path resolved = std::filesystem::canonical(candidate, error);
+  if (error) return std::nullopt;
+  const std::filesystem::path resolvedDirectory = std::filesystem::canonical(directory, error);
+  if (error || resolved.parent_path() != resolvedDirectory) return std::nullopt;
+  // Only regular files: a directory or a FIFO is no photo (and a FIFO would block the read).
+  if (!std::filesystem::is_regular_file(resolved, error)) return std::nullopt;
+  return resolved;
+}
+
+images::DecodeOptions widgetPhotoDecodeOptions() {
+  images::DecodeOptions options;
+  options.coverWidth = 1014;
+  options.coverHeight = 1062;
+  options.minimumAspect = 338.0 / 354.0;
+  options.maximumAspect = 338.0 / 158.0;
+  return options;
+}
+
+CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_view fileNameKey,
+                                         std::string_view appGroupID) {
+  CustomImageLoad load;
+  const std::optional<std::string> name = suite.string(fileNameKey);
+  if (!name) {
+    load.problem = "no file name is stored under \"" + std::string(fileNameKey) + "\"";
+    return load;
+  }
+  const auto directory = customImagesDirectory(appGroupID);
+  if (!directory) {
+    load.problem = "the photo directory is not available";
+    return load;
+  }
+  if (!isPlainPhotoFileName(*name)) {
+    load.problem = "the stored file name is not a plain file name";
+    return load;
+  }
+  const auto file = resolvePhotoFile(*directory, *name);
+  if (!file) {
+    load.problem = "no photo file of that name in the photo directory";
+    return load;
+  }
+  images::DecodeResult decoded = images::decodeImageFile(*file, widgetPhotoDecodeOptions());
+  if (!decoded) {
+    load.problem = std::string(images::errorName(decoded.error())) + ": " + decoded.detail();
+    return load;
+  }
+  load.image = std::make_shared<const ui::Bitmap>(decoded.takeBitmap());
+  return load;
+}
+
+ui::SharedBitmap loadCustomImage(const store::Suite& suite, std::string_view fileNameKey, std::string_view appGroupID) {
+  return loadCustomImageExplained(suite, fileNameKey, appGroupID).image;
+}
+
+}  // namespace purrcast

@@ -1,0 +1,47 @@
+#pragma once
+// The user's cat photos: the "CustomWidgetImages" directory in the application group's container,
+// and the photo a slot's key names, decoded for widget use. The extension only reads photos (and
+// creates the empty directory when it is missing); every failure means "no photo".
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "images/image_decoding.h"
+#include "store/suite.h"
+#include "toolkit/bitmap.h"
+
+namespace purrcast {
+
+inline constexpr std::string_view kCustomImagesDirectoryName = "CustomWidgetImages";
+
+// The photo directory of the group, created (with intermediates) when missing; none when the
+// group has no container or the directory cannot be made.
+std::optional<std::filesystem::path> customImagesDirectory(std::string_view appGroupID);
+
+// The photo whose file name is stored under `fileNameKey`, decoded to widget size; nullptr when
+// the key is absent, the name is not a plain file name of the directory, or the file is missing,
+// unreadable, not an image or too large.
+ui::SharedBitmap loadCustomImage(const store::Suite& suite, std::string_view fileNameKey, std::string_view appGroupID);
+
+// The same, with the reason when there is no photo (for the host's diagnostics and tests).
+struct CustomImageLoad {
+  ui::SharedBitmap image;
+  std::string problem;  // empty when there is a photo
+};
+CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_view fileNameKey,
+                                         std::string_view appGroupID);
+
+// A stored name is outside input: only a plain name of one path component is accepted (not
+// empty, no separator or NUL, not "." or "..").
+bool isPlainPhotoFileName(std::string_view name);
+
+// The file a plain name stands for, when it is a regular file that resolves (through any symbolic
+// links) to a file directly inside the directory.
+std::optional<std::filesystem::path> resolvePhotoFile(const std::filesystem::path& directory, std::string_view name);
+
+// Decoding for widgets: covers the large widget at 3x and keeps only the centre part any widget
+// family can show (from the large widget's 338:354 to the medium widget's 338:158).
+images::DecodeOptions widgetPhotoDecodeOptions();
+
+}  // namespace purrcast
