@@ -1,7 +1,8 @@
 #pragma once
 // A small reader for the icons' SVG: the view box and the <path> elements with their fill rules.
 // Bootstrap icons are nothing but filled paths, so drawing them needs no SVG engine (librsvg
-// alone would add several megabytes to a render process). Internal to the text library.
+// alone would add several megabytes to every render process; the tests use it as the reference
+// our drawing must match). Internal to the text library.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ struct SimpleSvg {
 };
 
 // The icon when the document holds only <path> elements (filled with the current colour);
-// nullopt for anything else, which is then left to librsvg.
+// nullopt for anything else.
 std::optional<SimpleSvg> parseSimpleSvg(std::string_view document);
 
 // Appends path data to cairo's current path. False on malformed data (what was read stays).

@@ -1,6 +1,6 @@
 #include "toolkit/text/symbol_renderer.h"
 
-#include <librsvg/rsvg.h>
+#include <cairo.h>
 
 #include <fstream>
 #include <iterator>
@@ -22,32 +22,16 @@ constexpr std::size_t kLargestIconFile = 256 * 1024;
 constexpr double kBadgeScale = 0.58;
 constexpr double kBadgeGapScale = 1.3;
 
-// One parsed icon: plain filled paths are drawn by our own reader; anything richer goes through
-// librsvg, whose handles are not safe to render from two threads at once.
+// One parsed icon. Bootstrap icons are filled paths only, which we draw directly: librsvg
+// would add its libraries to every render process for nothing it is needed for here.
 struct SvgIcon {
-  std::optional<text::SimpleSvg> paths;
-  RsvgHandle* handle = nullptr;
+  text::SimpleSvg paths;
   double aspectRatio = 1;
-  std::mutex renderMutex;
-
-  SvgIcon() = default;
-  SvgIcon(const SvgIcon&) = delete;
-  SvgIcon& operator=(const SvgIcon&) = delete;
-  ~SvgIcon() {
-    if (handle != nullptr) g_object_unref(handle);
-  }
 
   // Draws opaque black into an alpha group; the caller paints the colour through it.
-  void render(cairo_t* cairo, const Rect& box) {
+  void render(cairo_t* cairo, const Rect& box) const {
     cairo_set_source_rgb(cairo, 0, 0, 0);
-    if (paths) {
-      text::drawSimpleSvg(cairo, *paths, box);
-      return;
-    }
-    const RsvgRectangle viewport{box.origin.x, box.origin.y, box.size.width, box.size.height};
-    std::lock_guard lock(renderMutex);
-    GError* error = nullptr;
-    if (!rsvg_handle_render_document(handle, cairo, &viewport, &error) && error != nullptr) g_error_free(error);
+    text::drawSimpleSvg(cairo, paths, box);
   }
 };
 
@@ -63,31 +47,14 @@ class IconLibrary {
 
  private:
   static std::unique_ptr<SvgIcon> load(const std::string& stem) {
-    // Read the file ourselves: loading by file name would start GIO and its modules, which
-    // costs megabytes of memory for a 1 KB icon.
     std::ifstream file(kIconDirectory + stem + ".svg", std::ios::binary);
     const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) return nullptr;
     if (contents.empty() || contents.size() > kLargestIconFile) return nullptr;
+    std::optional<text::SimpleSvg> simple = text::parseSimpleSvg(contents);
+    if (!simple) return nullptr;  // beyond filled paths: treated as a missing icon
     auto icon = std::make_unique<SvgIcon>();
-    if (std::optional<text::SimpleSvg> simple = text::parseSimpleSvg(contents)) {
-      icon->aspectRatio = simple->viewBox.size.width / simple->viewBox.size.height;
-      icon->paths = std::move(simple);
-      return icon;
-    }
-    GError* error = nullptr;
-    RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(contents.data()), contents.size(), &error);
-    if (handle == nullptr) {
-      if (error != nullptr) g_error_free(error);
-      return nullptr;
-    }
-    icon->handle = handle;
-    gdouble width = 0;
-    gdouble height = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 && height > 0) {
-      icon->aspectRatio = width / height;
-    }
+    icon->aspectRatio = simple->viewBox.size.width / simple->viewBox.size.height;
+    icon->paths = std::move(*simple);
     return icon;
   }
 

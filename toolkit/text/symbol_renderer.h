@@ -1,5 +1,5 @@
 #pragma once
-// System symbols drawn from Debian's bootstrap-icons SVGs through librsvg.
+// System symbols drawn from Debian's bootstrap-icons SVGs (their filled paths, read by svg_path.h).
 #include <memory>
 
 #include "toolkit/symbols.h"
