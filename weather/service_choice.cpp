@@ -16,24 +16,22 @@ bool isHttpUrl(std::string_view url) { return url.starts_with("http://") || url.
 ServiceChoice chooseWeatherService(std::string_view text) {
   const auto equals = text.find('=');
   const std::string_view name = text.substr(0, equals);
-  const std::optional<std::string_view> argument =
-      equals == std::string_view::npos ? std::nullopt : std::optional(text.substr(equals + 1));
+  const bool hasArgument = equals != std::string_view::npos;
+  const std::string argument(hasArgument ? text.substr(equals + 1) : std::string_view());
 
-  if (name == "none" && !argument) return {};
+  if (name == "none" && !hasArgument) return {};
   if (name == "open-meteo" || name == "weatherkit") {
-    if (argument && !isHttpUrl(*argument)) {
+    if (hasArgument && !isHttpUrl(argument)) {
       return {nullptr, "the base URL of " + std::string(name) + " must start with http:// or https://"};
     }
     if (name == "open-meteo") {
-      return {std::make_shared<OpenMeteoService>(argument ? std::string(*argument) : std::string(kOpenMeteoBaseUrl)),
-              std::nullopt};
+      return {std::make_shared<OpenMeteoService>(hasArgument ? argument : std::string(kOpenMeteoBaseUrl)), std::nullopt};
     }
-    return {std::make_shared<WeatherKitService>(argument ? std::string(*argument) : std::string(kWeatherKitBaseUrl)),
-            std::nullopt};
+    return {std::make_shared<WeatherKitService>(hasArgument ? argument : std::string(kWeatherKitBaseUrl)), std::nullopt};
   }
   if (name == "file") {
-    if (!argument || argument->empty()) return {nullptr, "file= needs the path of a weather document"};
-    return {std::make_shared<FileWeatherService>(std::string(*argument)), std::nullopt};
+    if (argument.empty()) return {nullptr, "file= needs the path of a weather document"};
+    return {std::make_shared<FileWeatherService>(argument), std::nullopt};
   }
   return {nullptr, "unknown weather service \"" + std::string(text) +
                        "\" (use none, open-meteo[=URL], weatherkit[=URL] or file=PATH)"};
