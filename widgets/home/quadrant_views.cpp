@@ -37,6 +37,7 @@ View titleBadge(const std::string& title) {
                    .tracking(1)
                    .foregroundColor(Color::white(0.9))
                    .lineLimit(1)
+                   .fixedSize()  // the spacers beside it must not squeeze the title
                    .padding(Edges::horizontal, 8)
                    .padding(Edges::vertical, 3)
                    .background(ui::Capsule().fill(Color::black(0.2)));
@@ -64,7 +65,8 @@ View quipBox(const std::string& quip) {
                   .foregroundColor(Color::white())
                   .multilineTextAlignment(ui::TextAlignment::center)
                   .lineLimit(2)
-                  .minimumScaleFactor(0.8);
+                  .minimumScaleFactor(0.8)
+                  .fixedSize(false, true);  // both lines, whatever the spacer above takes
   ui::FlexibleFrame fullWidth;
   fullWidth.maxWidth = ui::kInfinity;
   return text.padding(Edges::horizontal, 10)

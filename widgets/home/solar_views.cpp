@@ -5,6 +5,7 @@
 
 #include "content/backgrounds.h"
 #include "content/city_name.h"
+#include "pixel/pixel_glyphs.h"
 #include "pixel/pixel_lettering.h"
 #include "widgets/home/solar_values.h"
 
@@ -19,14 +20,6 @@ using ui::View;
 
 ui::DateFormatContext dateContext(const ui::Environment& environment) {
   return {environment.locale, environment.timeZone};
-}
-
-std::string upperCased(const std::string& text) {
-  std::string upper = text;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  });
-  return upper;
 }
 
 View daylightTrack(const SolarEntry& entry) {
@@ -57,7 +50,11 @@ View TimePill::body() const {
   View symbol = ui::SystemImage(icon)
                     .font(ui::Font::textStyle(ui::TextStyle::caption2))
                     .foregroundStyle(ui::SystemColor::orange);
-  View label = ui::Text(title).font(9, FontWeight::regular, FontDesign::monospaced).lineLimit(1);
+  // Light on every theme gradient, day or night, like the time below it.
+  View label = ui::Text(title)
+                   .font(9, FontWeight::regular, FontDesign::monospaced)
+                   .foregroundColor(Color::white(0.8))
+                   .lineLimit(1);
   View titleRow = alignRight ? ui::HStack({label, symbol}, ui::VerticalAlignment::center, 4)
                              : ui::HStack({symbol, label}, ui::VerticalAlignment::center, 4);
   std::optional<Date> moment = time;
