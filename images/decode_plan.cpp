@@ -46,6 +46,12 @@ DecodePlan planDecode(int width, int height, int orientation, const DecodeOption
   plan.scale = scale;
   plan.outputWidth = std::clamp(static_cast<int>(std::lround(plan.cropWidth * scale)), 1, plan.cropWidth);
   plan.outputHeight = std::clamp(static_cast<int>(std::lround(plan.cropHeight * scale)), 1, plan.cropHeight);
+  if (options.maximumOutputPixels > 0 &&
+      std::int64_t(plan.outputWidth) * plan.outputHeight > options.maximumOutputPixels) {
+    // Rounding up must not break the budget.
+    plan.outputWidth = std::max(1, static_cast<int>(std::floor(plan.cropWidth * scale)));
+    plan.outputHeight = std::max(1, static_cast<int>(std::floor(plan.cropHeight * scale)));
+  }
   return plan;
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "images/decode_plan.h"
 #include "images/decoders.h"
 
 namespace purrcast::images {
@@ -15,6 +16,24 @@ namespace {
 bool startsWith(std::span<const std::uint8_t> bytes, std::size_t offset, std::string_view text) {
   if (bytes.size() < offset + text.size()) return false;
   return std::memcmp(bytes.data() + offset, text.data(), text.size()) == 0;
+}
+
+std::uint32_t bigEndian32(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return std::uint32_t(bytes[offset]) << 24 | std::uint32_t(bytes[offset + 1]) << 16 |
+         std::uint32_t(bytes[offset + 2]) << 8 | std::uint32_t(bytes[offset + 3]);
+}
+
+// libpng reads every chunk up to the image data before it reports the size, so an absurd size in
+// the header (always the first chunk) is refused here, before libpng allocates anything.
+std::optional<DecodeResult> refusePngHeader(std::span<const std::uint8_t> leading, const DecodeOptions& options) {
+  if (leading.size() < 24 || !startsWith(leading, 12, "IHDR")) return std::nullopt;
+  const std::uint32_t width = bigEndian32(leading, 16);
+  const std::uint32_t height = bigEndian32(leading, 20);
+  if (!exceedsSourceLimits(width, height, options)) return std::nullopt;
+  return DecodeResult::failure(DecodeError::tooLarge,
+                               std::to_string(width) + " x " + std::to_string(height) +
+                                   " pixels is more than a photo may have",
+                               ImageFormat::png);
 }
 
 struct FileCloser {
@@ -89,7 +108,9 @@ DecodeResult decodeImage(std::span<const std::uint8_t> bytes, const DecodeOption
   EncodedInput input{nullptr, bytes};
   switch (format) {
     case ImageFormat::jpeg: return decodeJpeg(input, options);
-    case ImageFormat::png: return decodePng(input, options);
+    case ImageFormat::png:
+      if (auto refused = refusePngHeader(bytes, options)) return std::move(*refused);
+      return decodePng(input, options);
     case ImageFormat::webp: return decodeWebp(bytes, options);
     case ImageFormat::heif: return decodeHeif(bytes, options);
     case ImageFormat::unknown: break;
@@ -106,11 +127,15 @@ DecodeResult decodeImageFile(const std::filesystem::path& path, const DecodeOpti
   }
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return DecodeResult::failure(DecodeError::unreadable, path.filename().string() + ": cannot be opened");
-  std::array<std::uint8_t, 16> leading{};
+  std::array<std::uint8_t, 32> leading{};
   const std::size_t got = std::fread(leading.data(), 1, leading.size(), file.get());
-  const ImageFormat format = sniffFormat(std::span<const std::uint8_t>(leading.data(), got));
+  const std::span<const std::uint8_t> leadingBytes(leading.data(), got);
+  const ImageFormat format = sniffFormat(leadingBytes);
   if (format == ImageFormat::unknown) {
     return DecodeResult::failure(DecodeError::unknownFormat, "not a PNG, JPEG, WebP or HEIC file");
+  }
+  if (format == ImageFormat::png) {
+    if (auto refused = refusePngHeader(leadingBytes, options)) return std::move(*refused);
   }
   if (format == ImageFormat::jpeg || format == ImageFormat::png) {
     std::rewind(file.get());

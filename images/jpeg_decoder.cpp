@@ -133,6 +133,9 @@ DecodeResult decodeJpeg(const EncodedInput& input, const DecodeOptions& options)
   const bool finished = runDecoder(*state);
   jpeg_destroy_decompress(&state->info);
   if (!finished) {
+    if (state->error.code == JERR_IMAGE_TOO_BIG) {
+      return DecodeResult::failure(DecodeError::tooLarge, state->error.message, ImageFormat::jpeg);
+    }
     if (state->error.code == JERR_NO_BACKING_STORE || state->error.code == JERR_OUT_OF_MEMORY) {
       return DecodeResult::failure(DecodeError::tooLarge, "needs more memory than a widget has (" +
                                    std::string(state->error.message) + ")", ImageFormat::jpeg);

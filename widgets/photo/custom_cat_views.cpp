@@ -199,11 +199,15 @@ View CustomCatWidgetLargeView::body() const {
     const ui::DateFormatContext context{environment.locale, environment.timeZone};
     return textShadow(ui::Text(ui::formatTimeShort(copy.date, context))
                           .font(12, ui::FontWeight::regular, ui::FontDesign::monospaced)
-                          .foregroundColor(PhotoWidgetStyle::secondaryTextColor()));
+                          .foregroundColor(PhotoWidgetStyle::secondaryTextColor())
+                          .lineLimit(1)
+                          .fixedSize());
   });
   View airQuality = entry.aqi ? textShadow(ui::Text("AQI " + std::to_string(*entry.aqi))
                                                .font(12)
-                                               .foregroundStyle(airQualityColor(*entry.aqi)))
+                                               .foregroundStyle(airQualityColor(*entry.aqi))
+                                               .lineLimit(1)
+                                               .fixedSize())
                               : View();
   View topRow = ui::HStack({rain, ui::Spacer(), dateText}, ui::VerticalAlignment::firstTextBaseline, 8);
   View bottomRow = ui::HStack(

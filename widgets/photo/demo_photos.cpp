@@ -26,7 +26,7 @@ constexpr DemoPhoto kDemoPhotos[] = {
     {"customCatWidgetImage_slot1_fileName", "demo-cat-slot1.jpg", "fang", PhotoMood::sunny, 1200, 900, false},
     {"customCatWidgetImage_slot2_fileName", "demo-cat-slot2.jpg", "hermes", PhotoMood::dusk, 1200, 900, false},
     {"customCatWidgetImage_slot3_fileName", "demo-cat-slot3.jpg", "catw3", PhotoMood::mint, 900, 1200, false},
-    {"kawaiiWidgetImage_fileName", "demo-cat-kawaii.png", "sap1", PhotoMood::rose, 800, 800, true},
+    {"kawaiiWidgetImage_fileName", "demo-cat-kawaii.png", "sap1", PhotoMood::rose, 1000, 800, true},
     {"superCuteCatWidgetImage_fileName", "demo-cat-supercute.jpg", "cheeky-new-image", PhotoMood::lilac, 1200, 900,
      false},
 };

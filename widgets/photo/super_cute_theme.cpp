@@ -159,9 +159,9 @@ View SuperCuteAnimatedBackground::body() const {
                                                                 own.withOpacity(0.3)}),
                                                   ui::UnitPoint::topLeading, ui::UnitPoint::bottomTrailing})
                          .frame(diameter, diameter)
+                         .blur(1.5)  // before scaling, so the blur's layer holds the whole grown bubble
                          .scaleEffect(pulseScale + 0.08 * index)
                          .rotationEffect(rotationAngle + 45 * index)
-                         .blur(1.5)
                          .offset(x, y));
   }
   for (int index = 0; index < 8; ++index) {

@@ -67,9 +67,10 @@ ui::Bitmap syntheticCatPhoto(const ui::Bitmap& sprite, int width, int height, st
     light = {unitRandom(state) * width, unitRandom(state) * height * 0.6, shortSide * (0.04 + 0.07 * unitRandom(state)),
              0.10 + 0.18 * unitRandom(state)};
   }
-  // The cat: as large as fits 70 % of the short side, sitting on the floor line.
-  const double floorLine = 0.80 * height;
-  const double catSize = 0.70 * shortSide;
+  // The cat sits on the floor line.
+  // Small enough that the wide crop of a medium widget still shows the whole head.
+  const double floorLine = 0.84 * height;
+  const double catSize = 0.58 * shortSide;
   const double catLeft = (width - catSize) / 2;
   const double catTop = floorLine - catSize * 0.96;
   const double shadowCentreY = floorLine - catSize * 0.02;

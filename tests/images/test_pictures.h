@@ -1,0 +1,47 @@
+#pragma once
+// Pictures made by the tests: quadrant-coloured bitmaps whose colours say where each corner went.
+#include <cstdint>
+#include <string>
+
+#include "toolkit/bitmap.h"
+
+namespace purrcast::images::testing {
+
+// Opaque colours of the four quadrants (top-left red, top-right green, bottom-left blue,
+// bottom-right white), as ARGB words.
+inline constexpr std::uint32_t kTopLeft = 0xFFFF0000;
+inline constexpr std::uint32_t kTopRight = 0xFF00FF00;
+inline constexpr std::uint32_t kBottomLeft = 0xFF0000FF;
+inline constexpr std::uint32_t kBottomRight = 0xFFFFFFFF;
+
+inline std::uint32_t quadrantColour(int x, int y, int width, int height) {
+  const bool left = x < width / 2;
+  const bool top = y < height / 2;
+  return top ? (left ? kTopLeft : kTopRight) : (left ? kBottomLeft : kBottomRight);
+}
+
+inline ui::Bitmap quadrantBitmap(int width, int height) {
+  ui::Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.pixels.resize(std::size_t(width) * std::size_t(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) bitmap.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = quadrantColour(x, y, width, height);
+  }
+  return bitmap;
+}
+
+inline std::uint32_t pixelAt(const ui::Bitmap& bitmap, int x, int y) {
+  return bitmap.pixels[std::size_t(y) * std::size_t(bitmap.width) + std::size_t(x)];
+}
+
+// Whether two ARGB words are within `tolerance` on every channel (JPEG is lossy).
+inline bool near(std::uint32_t a, std::uint32_t b, int tolerance = 40) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int difference = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+    if (difference > tolerance || difference < -tolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace purrcast::images::testing

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "photo_test_support.h"
+#include "widgets/photo/custom_image_store.h"
+#include "widgets/photo/photo_providers.h"
+
+namespace purrcast {
+namespace {
+
+using photo_testing::FixedWorld;
+using photo_testing::photoDirectory;
+using photo_testing::writeTestPhoto;
+using testing::TemporaryGroups;
+
+constexpr const char* kSlot1 = "customCatWidgetImage_slot1_fileName";
+
+TEST(CustomImagesDirectory, IsCreatedOnFirstUseInsideTheContainer) {
+  TemporaryGroups groups;
+  ASSERT_TRUE(groups.suite());
+  const auto expected = groups.root() / std::string(store::kAppGroupIdentifier) / "CustomWidgetImages";
+  EXPECT_FALSE(std::filesystem::exists(expected));
+  auto directory = customImagesDirectory(store::kAppGroupIdentifier);
+  ASSERT_TRUE(directory.has_value());
+  EXPECT_EQ(*directory, expected);
+  EXPECT_TRUE(std::filesystem::is_directory(expected));
+}
+
+TEST(CustomImagesDirectory, NoContainerMeansNoDirectory) {
+  TemporaryGroups groups;  // no suite opened: the container does not exist
+  EXPECT_FALSE(customImagesDirectory(store::kAppGroupIdentifier).has_value());
+  EXPECT_FALSE(customImagesDirectory("../escape").has_value());
+}
+
+TEST(LoadCustomImage, StoredPhotoIsDecodedForWidgets) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  writeTestPhoto("cat.jpg", 2000, 1500);
+  suite->setString(kSlot1, "cat.jpg");
+  ui::SharedBitmap photo = loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier);
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(photo->width, 1416);
+  EXPECT_EQ(photo->height, 1062);
+}
+
+TEST(LoadCustomImage, AbsentKeyGivesNoPhotoAndDoesNotLookForTheDirectory) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  EXPECT_FALSE(loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier));
+  EXPECT_FALSE(std::filesystem::exists(groups.root() / std::string(store::kAppGroupIdentifier) / "CustomWidgetImages"));
+}
+
+TEST(LoadCustomImage, MissingFileGivesNoPhotoAndLeavesTheDirectory) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  suite->setString(kSlot1, "gone.jpg");
+  EXPECT_FALSE(loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier));
+  EXPECT_TRUE(std::filesystem::is_directory(photoDirectory()));
+}
+
+// Every stored name that is not a plain file of the photo directory is refused, even when the
+// file it points at is a perfectly good photo.
+TEST(LoadCustomImage, HostileFileNamesGiveNoPhoto) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  const std::filesystem::path directory = photoDirectory();
+  const std::filesystem::path container = directory.parent_path();
+  writeTestPhoto("inside.jpg");
+  std::filesystem::copy_file(directory / "inside.jpg", container / "x");
+  std::filesystem::create_directories(directory / "a");
+  std::filesystem::copy_file(directory / "inside.jpg", directory / "a" / "b");
+  std::filesystem::copy_file(directory / "inside.jpg", groups.root() / "outside.jpg");
+  std::filesystem::create_symlink(groups.root() / "outside.jpg", directory / "escape.jpg");
+  std::filesystem::create_symlink("../x", directory / "relative-escape.jpg");
+  std::filesystem::create_symlink(directory / "inside.jpg", directory / "alias.jpg");
+  ASSERT_EQ(::mkfifo((directory / "pipe.jpg").c_str(), 0600), 0);
+
+  const struct {
+    std::string name;
+    bool photo;
+  } cases[] = {
+      {"inside.jpg", true},
+      {"alias.jpg", true},  // a link that stays inside the directory is fine
+      {"../x", false},
+      {"a/b", false},
+      {"..", false},
+      {".", false},
+      {"", false},
+      {(directory / "inside.jpg").string(), false},  // an absolute path is not a file name
+      {"escape.jpg", false},
+      {"relative-escape.jpg", false},
+      {"a", false},         // a directory
+      {"pipe.jpg", false},  // a FIFO would block the read
+      {std::string("inside.jpg\0.png", 15), false},
+  };
+  for (const auto& test : cases) {
+    suite->setString(kSlot1, test.name);
+    EXPECT_EQ(loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier) != nullptr, test.photo) << test.name;
+  }
+}
+
+TEST(LoadCustomImage, FileThatIsNotAnImageGivesNoPhotoButTheEntryIsFilled) {
+  FixedWorld world;
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  ASSERT_TRUE(suite->setAll(photo_testing::weatherSnapshot()));
+  std::ofstream(photoDirectory() / "notes.jpg") << "not a photo";
+  suite->setString(kSlot1, "notes.jpg");
+  const CustomCatEntry entry = CustomCatProvider{}.entry(photo_testing::kNow);
+  EXPECT_FALSE(entry.customCatImage);
+  EXPECT_EQ(entry.temperature, 14);
+  EXPECT_EQ(entry.iconCode, "cloud.sun.fill");
+  EXPECT_EQ(entry.widgetTheme, "default");
+  EXPECT_EQ(entry.aqi, 38);
+  EXPECT_EQ(loadCustomImageExplained(*suite, kSlot1, store::kAppGroupIdentifier).problem.rfind("not an image", 0), 0u);
+}
+
+TEST(LoadCustomImage, SlotOnePhotoNeverShowsInSlotsTwoAndThree) {
+  FixedWorld world;
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  writeTestPhoto("mine.jpg");
+  suite->setString(kSlot1, "mine.jpg");
+  EXPECT_TRUE(CustomCatProvider{}.entry(photo_testing::kNow).customCatImage);
+  EXPECT_FALSE(MyKittysForecastProvider{}.entry(photo_testing::kNow).customCatImage);
+  EXPECT_FALSE(PawsitiveWeatherSnapsProvider{}.entry(photo_testing::kNow).customCatImage);
+  EXPECT_FALSE(KawaiiWidgetProvider{}.entry(photo_testing::kNow).customCatImage);
+  EXPECT_FALSE(SuperCuteCatProvider{}.entry(photo_testing::kNow).customCatImage);
+  suite->setString("customCatWidgetImage_slot3_fileName", "mine.jpg");
+  EXPECT_TRUE(PawsitiveWeatherSnapsProvider{}.entry(photo_testing::kNow).customCatImage);
+  EXPECT_FALSE(MyKittysForecastProvider{}.entry(photo_testing::kNow).customCatImage);
+}
+
+}  // namespace
+}  // namespace purrcast
