@@ -104,9 +104,9 @@ void renderPhotoWidget(benchmark::State& state) {
   for (auto _ : state) {
     ui::View view;
     switch (state.range(0)) {
-      case 0: view = CustomCatDisplayWidgetView{CustomCatProvider{}.entry(request.now)}.body(); break;
-      case 1: view = SuperCuteDisplayWidgetView{SuperCuteCatProvider{}.entry(request.now)}.body(); break;
-      default: view = KawaiiWidgetView{KawaiiWidgetProvider{}.entry(request.now)}.body(); break;
+      case 0: view = CustomCatDisplayWidgetView{CustomCatProvider{}.entry(request.now, family)}.body(); break;
+      case 1: view = SuperCuteDisplayWidgetView{SuperCuteCatProvider{}.entry(request.now, family)}.body(); break;
+      default: view = KawaiiWidgetView{KawaiiWidgetProvider{}.entry(request.now, family)}.body(); break;
     }
     ui::RenderedImage image = ui::renderToImage(view, request);
     benchmark::DoNotOptimize(image.bitmap.pixels.data());

@@ -3,6 +3,8 @@
 #include <memory>
 #include <system_error>
 
+#include "toolkit/widget_container.h"
+
 namespace purrcast {
 
 std::optional<std::filesystem::path> customImagesDirectory(std::string_view appGroupID) {
@@ -36,8 +38,17 @@ std::optional<std::filesystem::path> resolvePhotoFile(const std::filesystem::pat
   return resolved;
 }
 
-images::DecodeOptions widgetPhotoDecodeOptions() {
+images::DecodeOptions widgetPhotoDecodeOptions(std::optional<ui::WidgetFamily> family) {
+  // The phone draws widgets at 3 pixels a point.
+  constexpr double kScale = 3;
   images::DecodeOptions options;
+  if (family && ui::isHomeScreen(*family)) {
+    const ui::Size size = ui::familyMetrics(*family).size;
+    options.coverWidth = static_cast<int>(size.width * kScale);
+    options.coverHeight = static_cast<int>(size.height * kScale);
+    options.minimumAspect = options.maximumAspect = size.width / size.height;
+    return options;
+  }
   options.coverWidth = 1014;
   options.coverHeight = 1062;
   options.minimumAspect = 338.0 / 354.0;
@@ -46,7 +57,7 @@ images::DecodeOptions widgetPhotoDecodeOptions() {
 }
 
 CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_view fileNameKey,
-                                         std::string_view appGroupID) {
+                                         std::string_view appGroupID, std::optional<ui::WidgetFamily> family) {
   CustomImageLoad load;
   const std::optional<std::string> name = suite.string(fileNameKey);
   if (!name) {
@@ -67,7 +78,7 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
     load.problem = "no photo file of that name in the photo directory";
     return load;
   }
-  images::DecodeResult decoded = images::decodeImageFile(*file, widgetPhotoDecodeOptions());
+  images::DecodeResult decoded = images::decodeImageFile(*file, widgetPhotoDecodeOptions(family));
   if (!decoded) {
     load.problem = std::string(images::errorName(decoded.error())) + ": " + decoded.detail();
     return load;
@@ -76,8 +87,9 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
   return load;
 }
 
-ui::SharedBitmap loadCustomImage(const store::Suite& suite, std::string_view fileNameKey, std::string_view appGroupID) {
-  return loadCustomImageExplained(suite, fileNameKey, appGroupID).image;
+ui::SharedBitmap loadCustomImage(const store::Suite& suite, std::string_view fileNameKey, std::string_view appGroupID,
+                                 std::optional<ui::WidgetFamily> family) {
+  return loadCustomImageExplained(suite, fileNameKey, appGroupID, family).image;
 }
 
 }  // namespace purrcast

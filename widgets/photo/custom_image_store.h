@@ -10,6 +10,7 @@
 #include "images/image_decoding.h"
 #include "store/suite.h"
 #include "toolkit/bitmap.h"
+#include "toolkit/families.h"
 
 namespace purrcast {
 
@@ -21,8 +22,10 @@ std::optional<std::filesystem::path> customImagesDirectory(std::string_view appG
 
 // The photo whose file name is stored under `fileNameKey`, decoded to widget size; nullptr when
 // the key is absent, the name is not a plain file name of the directory, or the file is missing,
-// unreadable, not an image or too large.
-ui::SharedBitmap loadCustomImage(const store::Suite& suite, std::string_view fileNameKey, std::string_view appGroupID);
+// unreadable, not an image or too large. With a family, the photo is decoded (and centre-cropped)
+// for exactly that family's size at 3x; without, for every home-screen family.
+ui::SharedBitmap loadCustomImage(const store::Suite& suite, std::string_view fileNameKey, std::string_view appGroupID,
+                                 std::optional<ui::WidgetFamily> family = std::nullopt);
 
 // The same, with the reason when there is no photo (for the host's diagnostics and tests).
 struct CustomImageLoad {
@@ -30,7 +33,8 @@ struct CustomImageLoad {
   std::string problem;  // empty when there is a photo
 };
 CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_view fileNameKey,
-                                         std::string_view appGroupID);
+                                         std::string_view appGroupID,
+                                         std::optional<ui::WidgetFamily> family = std::nullopt);
 
 // A stored name is outside input: only a plain name of one path component is accepted (not
 // empty, no separator or NUL, not "." or "..").
@@ -40,8 +44,9 @@ bool isPlainPhotoFileName(std::string_view name);
 // links) to a file directly inside the directory.
 std::optional<std::filesystem::path> resolvePhotoFile(const std::filesystem::path& directory, std::string_view name);
 
-// Decoding for widgets: covers the large widget at 3x and keeps only the centre part any widget
-// family can show (from the large widget's 338:354 to the medium widget's 338:158).
-images::DecodeOptions widgetPhotoDecodeOptions();
+// Decoding for widgets. For a home-screen family: covers that family at 3x and keeps the centre
+// part it shows (the photo fills the widget). Otherwise: covers the large widget at 3x and keeps
+// the centre part any family can show (from the large widget's 338:354 to the medium's 338:158).
+images::DecodeOptions widgetPhotoDecodeOptions(std::optional<ui::WidgetFamily> family = std::nullopt);
 
 }  // namespace purrcast

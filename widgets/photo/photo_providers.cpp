@@ -33,6 +33,7 @@ std::optional<Date> measurementDate(const store::Suite& suite, const std::string
 
 // The fields every photo entry reads the same way.
 struct CommonKeys {
+  std::optional<WidgetFamily> family;
   const std::string& appGroupID;
   const std::string& imageFileName;
   const std::string& temperature;
@@ -42,7 +43,7 @@ struct CommonKeys {
 
 template <class Entry>
 void readCommon(Entry& entry, const store::Suite& suite, const CommonKeys& keys) {
-  entry.customCatImage = loadCustomImage(suite, keys.imageFileName, keys.appGroupID);
+  entry.customCatImage = loadCustomImage(suite, keys.imageFileName, keys.appGroupID, keys.family);
   entry.temperature = storedInteger(suite, keys.temperature);
   entry.iconCode = suite.string(keys.icon);
   entry.isDaylight = storedBoolean(suite, keys.isDaylight);
@@ -76,8 +77,9 @@ Timeline<Entry> twoEntryTimeline(Entry first) {
 
 // The gate runs the builder at once or after a refresh; the continuation holds value copies.
 template <class Provider, class Completion>
-void gatedTimeline(const Provider& provider, Completion completion) {
-  refreshIfStaleThen([provider, completion = std::move(completion)] { completion(provider.timeline()); });
+void gatedTimeline(const Provider& provider, WidgetFamily family, Completion completion) {
+  refreshIfStaleThen(
+      [provider, family, completion = std::move(completion)] { completion(provider.timeline(family)); });
 }
 
 }  // namespace
@@ -109,7 +111,7 @@ CustomCatEntry CustomCatProvider::placeholder(const TimelineContext&) const {
   return entry;
 }
 
-CustomCatEntry CustomCatProvider::entry(Date date) const {
+CustomCatEntry CustomCatProvider::entry(Date date, std::optional<WidgetFamily> family) const {
   CustomCatEntry entry;
   entry.date = date;
   auto suite = store::Suite::open(appGroupID);
@@ -118,7 +120,7 @@ CustomCatEntry CustomCatProvider::entry(Date date) const {
     return entry;
   }
   readCommon(entry, *suite,
-             CommonKeys{appGroupID, userDefaultsKeySlot1ImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
+             CommonKeys{family, appGroupID, userDefaultsKeySlot1ImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
                         userDefaultsKeyIsDaylight});
   entry.widgetTheme = suite->string(userDefaultsKeyWidgetTheme).value_or(kDefaultTheme);
   entry.aqi = suite->integer(userDefaultsKeyAqi);
@@ -126,14 +128,16 @@ CustomCatEntry CustomCatProvider::entry(Date date) const {
   return entry;
 }
 
-Timeline<CustomCatEntry> CustomCatProvider::timeline() const { return twoEntryTimeline(entry(now())); }
-
-void CustomCatProvider::getSnapshot(const TimelineContext&, SnapshotCompletion completion) const {
-  completion(entry(now()));
+Timeline<CustomCatEntry> CustomCatProvider::timeline(std::optional<WidgetFamily> family) const {
+  return twoEntryTimeline(entry(now(), family));
 }
 
-void CustomCatProvider::getTimeline(const TimelineContext&, TimelineCompletion completion) const {
-  gatedTimeline(*this, std::move(completion));
+void CustomCatProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
+  completion(entry(now(), context.family));
+}
+
+void CustomCatProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
+  gatedTimeline(*this, context.family, std::move(completion));
 }
 
 // ---- MyKittysForecastProvider ----
@@ -149,21 +153,23 @@ CustomCatEntry MyKittysForecastProvider::placeholder(const TimelineContext&) con
   return entry;
 }
 
-CustomCatEntry MyKittysForecastProvider::entry(Date date) const {
+CustomCatEntry MyKittysForecastProvider::entry(Date date, std::optional<WidgetFamily> family) const {
   return slotEntry(date,
-                   CommonKeys{appGroupID, userDefaultsKeySlot2ImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
+                   CommonKeys{family, appGroupID, userDefaultsKeySlot2ImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
                               userDefaultsKeyIsDaylight},
                    userDefaultsKeyWidgetTheme);
 }
 
-Timeline<CustomCatEntry> MyKittysForecastProvider::timeline() const { return twoEntryTimeline(entry(now())); }
-
-void MyKittysForecastProvider::getSnapshot(const TimelineContext&, SnapshotCompletion completion) const {
-  completion(entry(now()));
+Timeline<CustomCatEntry> MyKittysForecastProvider::timeline(std::optional<WidgetFamily> family) const {
+  return twoEntryTimeline(entry(now(), family));
 }
 
-void MyKittysForecastProvider::getTimeline(const TimelineContext&, TimelineCompletion completion) const {
-  gatedTimeline(*this, std::move(completion));
+void MyKittysForecastProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
+  completion(entry(now(), context.family));
+}
+
+void MyKittysForecastProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
+  gatedTimeline(*this, context.family, std::move(completion));
 }
 
 // ---- PawsitiveWeatherSnapsProvider ----
@@ -179,21 +185,23 @@ CustomCatEntry PawsitiveWeatherSnapsProvider::placeholder(const TimelineContext&
   return entry;
 }
 
-CustomCatEntry PawsitiveWeatherSnapsProvider::entry(Date date) const {
+CustomCatEntry PawsitiveWeatherSnapsProvider::entry(Date date, std::optional<WidgetFamily> family) const {
   return slotEntry(date,
-                   CommonKeys{appGroupID, userDefaultsKeySlot3ImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
+                   CommonKeys{family, appGroupID, userDefaultsKeySlot3ImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
                               userDefaultsKeyIsDaylight},
                    userDefaultsKeyWidgetTheme);
 }
 
-Timeline<CustomCatEntry> PawsitiveWeatherSnapsProvider::timeline() const { return twoEntryTimeline(entry(now())); }
-
-void PawsitiveWeatherSnapsProvider::getSnapshot(const TimelineContext&, SnapshotCompletion completion) const {
-  completion(entry(now()));
+Timeline<CustomCatEntry> PawsitiveWeatherSnapsProvider::timeline(std::optional<WidgetFamily> family) const {
+  return twoEntryTimeline(entry(now(), family));
 }
 
-void PawsitiveWeatherSnapsProvider::getTimeline(const TimelineContext&, TimelineCompletion completion) const {
-  gatedTimeline(*this, std::move(completion));
+void PawsitiveWeatherSnapsProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
+  completion(entry(now(), context.family));
+}
+
+void PawsitiveWeatherSnapsProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
+  gatedTimeline(*this, context.family, std::move(completion));
 }
 
 // ---- KawaiiWidgetProvider ----
@@ -207,25 +215,27 @@ KawaiiWidgetEntry KawaiiWidgetProvider::placeholder(const TimelineContext&) cons
   return entry;
 }
 
-KawaiiWidgetEntry KawaiiWidgetProvider::entry(Date date) const {
+KawaiiWidgetEntry KawaiiWidgetProvider::entry(Date date, std::optional<WidgetFamily> family) const {
   KawaiiWidgetEntry entry;
   entry.date = date;
   auto suite = store::Suite::open(appGroupID);
   if (!suite) return entry;
   readCommon(entry, *suite,
-             CommonKeys{appGroupID, userDefaultsKeyImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
+             CommonKeys{family, appGroupID, userDefaultsKeyImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
                         userDefaultsKeyIsDaylight});
   return entry;
 }
 
-Timeline<KawaiiWidgetEntry> KawaiiWidgetProvider::timeline() const { return twoEntryTimeline(entry(now())); }
-
-void KawaiiWidgetProvider::getSnapshot(const TimelineContext&, SnapshotCompletion completion) const {
-  completion(entry(now()));
+Timeline<KawaiiWidgetEntry> KawaiiWidgetProvider::timeline(std::optional<WidgetFamily> family) const {
+  return twoEntryTimeline(entry(now(), family));
 }
 
-void KawaiiWidgetProvider::getTimeline(const TimelineContext&, TimelineCompletion completion) const {
-  gatedTimeline(*this, std::move(completion));
+void KawaiiWidgetProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
+  completion(entry(now(), context.family));
+}
+
+void KawaiiWidgetProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
+  gatedTimeline(*this, context.family, std::move(completion));
 }
 
 // ---- SuperCuteCatProvider ----
@@ -242,7 +252,7 @@ SuperCuteCatEntry SuperCuteCatProvider::placeholder(const TimelineContext&) cons
   return entry;
 }
 
-SuperCuteCatEntry SuperCuteCatProvider::entry(Date date) const {
+SuperCuteCatEntry SuperCuteCatProvider::entry(Date date, std::optional<WidgetFamily> family) const {
   SuperCuteCatEntry entry;
   entry.date = date;
   auto suite = store::Suite::open(appGroupID);
@@ -252,7 +262,7 @@ SuperCuteCatEntry SuperCuteCatProvider::entry(Date date) const {
   }
   // The daylight flag is always read from "weather_isDaylight", whatever the field holds.
   readCommon(entry, *suite,
-             CommonKeys{appGroupID, userDefaultsKeyImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
+             CommonKeys{family, appGroupID, userDefaultsKeyImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
                         "weather_isDaylight"});
   entry.widgetTheme = superCuteThemeName(suite.get(), userDefaultsKeyWidgetTheme);
   entry.aqi = suite->integer(userDefaultsKeyAqi);
@@ -260,14 +270,16 @@ SuperCuteCatEntry SuperCuteCatProvider::entry(Date date) const {
   return entry;
 }
 
-Timeline<SuperCuteCatEntry> SuperCuteCatProvider::timeline() const { return twoEntryTimeline(entry(now())); }
-
-void SuperCuteCatProvider::getSnapshot(const TimelineContext&, SnapshotCompletion completion) const {
-  completion(entry(now()));
+Timeline<SuperCuteCatEntry> SuperCuteCatProvider::timeline(std::optional<WidgetFamily> family) const {
+  return twoEntryTimeline(entry(now(), family));
 }
 
-void SuperCuteCatProvider::getTimeline(const TimelineContext&, TimelineCompletion completion) const {
-  gatedTimeline(*this, std::move(completion));
+void SuperCuteCatProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
+  completion(entry(now(), context.family));
+}
+
+void SuperCuteCatProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
+  gatedTimeline(*this, context.family, std::move(completion));
 }
 
 // ---- JSON ----

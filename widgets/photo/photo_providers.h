@@ -2,6 +2,7 @@
 // The timeline providers of the five photo widgets. Each is a value record of the key names it
 // reads; entries are built from the shared snapshot with the slot's photo, timelines hold two
 // identical entries 30 minutes apart and pass through the staleness gate first.
+#include <optional>
 #include <string>
 
 #include "store/suite.h"
@@ -26,9 +27,10 @@ class CustomCatProvider final : public TimelineProvider<CustomCatEntry> {
   CustomCatEntry placeholder(const TimelineContext& context) const override;
   void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
   void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
-  // What the operations build, public so tests can drive them without the staleness gate.
-  CustomCatEntry entry(Date date) const;
-  Timeline<CustomCatEntry> timeline() const;
+  // What the operations build, public so tests can drive them without the staleness gate. The
+  // family sizes the photo (none: sized for every family).
+  CustomCatEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
+  Timeline<CustomCatEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
 // Slots 2 and 3 share one entry and timeline builder; only the slot key and placeholder differ.
@@ -44,8 +46,8 @@ class MyKittysForecastProvider final : public TimelineProvider<CustomCatEntry> {
   CustomCatEntry placeholder(const TimelineContext& context) const override;
   void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
   void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
-  CustomCatEntry entry(Date date) const;
-  Timeline<CustomCatEntry> timeline() const;
+  CustomCatEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
+  Timeline<CustomCatEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
 class PawsitiveWeatherSnapsProvider final : public TimelineProvider<CustomCatEntry> {
@@ -60,8 +62,8 @@ class PawsitiveWeatherSnapsProvider final : public TimelineProvider<CustomCatEnt
   CustomCatEntry placeholder(const TimelineContext& context) const override;
   void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
   void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
-  CustomCatEntry entry(Date date) const;
-  Timeline<CustomCatEntry> timeline() const;
+  CustomCatEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
+  Timeline<CustomCatEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
 class KawaiiWidgetProvider final : public TimelineProvider<KawaiiWidgetEntry> {
@@ -75,8 +77,8 @@ class KawaiiWidgetProvider final : public TimelineProvider<KawaiiWidgetEntry> {
   KawaiiWidgetEntry placeholder(const TimelineContext& context) const override;
   void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
   void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
-  KawaiiWidgetEntry entry(Date date) const;
-  Timeline<KawaiiWidgetEntry> timeline() const;
+  KawaiiWidgetEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
+  Timeline<KawaiiWidgetEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
 class SuperCuteCatProvider final : public TimelineProvider<SuperCuteCatEntry> {
@@ -93,8 +95,8 @@ class SuperCuteCatProvider final : public TimelineProvider<SuperCuteCatEntry> {
   SuperCuteCatEntry placeholder(const TimelineContext& context) const override;
   void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
   void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
-  SuperCuteCatEntry entry(Date date) const;
-  Timeline<SuperCuteCatEntry> timeline() const;
+  SuperCuteCatEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
+  Timeline<SuperCuteCatEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
 // The super-cute theme name of the snapshot: "superCute_widget_theme", else "selectedAppTheme",

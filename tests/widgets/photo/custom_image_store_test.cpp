@@ -46,6 +46,25 @@ TEST(LoadCustomImage, StoredPhotoIsDecodedForWidgets) {
   EXPECT_EQ(photo->height, 1062);
 }
 
+TEST(LoadCustomImage, FamilyGetsExactlyThePixelsItShows) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  writeTestPhoto("cat.jpg", 2000, 1500);
+  suite->setString(kSlot1, "cat.jpg");
+  const struct {
+    ui::WidgetFamily family;
+    int width, height;
+  } cases[] = {{ui::WidgetFamily::systemSmall, 474, 474},
+               {ui::WidgetFamily::systemMedium, 1014, 474},
+               {ui::WidgetFamily::systemLarge, 1014, 1062}};
+  for (const auto& test : cases) {
+    ui::SharedBitmap photo = loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier, test.family);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->width, test.width);
+    EXPECT_EQ(photo->height, test.height);
+  }
+}
+
 TEST(LoadCustomImage, AbsentKeyGivesNoPhotoAndDoesNotLookForTheDirectory) {
   TemporaryGroups groups;
   auto suite = groups.suite();
