@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
   addRenderCommands(app, options);
   addGalleryCommand(app, options);
   addAssetsCommand(app, options);
+  addActivityCommands(app, options);
+  addControlCommands(app, options);
 
   try {
     app.parse(argc, argv);
