@@ -1,0 +1,82 @@
+// `serve`: the live preview on http://127.0.0.1:PORT/ until Ctrl-C.
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <iostream>
+
+#include "host/host_options.h"
+#include "host/http_server.h"
+#include "host/preview_server.h"
+
+namespace purrcast::host {
+namespace {
+
+struct ServeArguments {
+  int port = 8787;
+  bool bindCheck = false;
+};
+
+std::atomic<HttpServer*> runningServer{nullptr};
+
+extern "C" void stopOnSignal(int) {
+  if (HttpServer* server = runningServer.load()) server->stop();
+}
+
+// Ctrl-C and SIGTERM stop accepting and let the answers in progress finish.
+class StopSignals {
+ public:
+  explicit StopSignals(HttpServer& server) {
+    runningServer.store(&server);
+    struct sigaction action {};
+    action.sa_handler = stopOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInterrupt_);
+    sigaction(SIGTERM, &action, &previousTerminate_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &previousInterrupt_, nullptr);
+    sigaction(SIGTERM, &previousTerminate_, nullptr);
+    runningServer.store(nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction previousInterrupt_ {};
+  struct sigaction previousTerminate_ {};
+};
+
+void serve(HostOptions& options, const ServeArguments& arguments) {
+  options.apply();
+  PreviewServer preview(options, std::floor(now()));
+  HttpServer server([&preview](const HttpRequest& request) { return preview.handle(request); });
+  HttpServer::Options serverOptions;
+  serverOptions.port = arguments.port;
+  try {
+    server.listen(serverOptions);
+  } catch (const std::exception& error) {
+    throw CommandError(kFailure, error.what());
+  }
+  preview.setPort(server.port());
+  std::cout << "http://127.0.0.1:" << server.port() << "/" << std::endl;
+  if (arguments.bindCheck) return;
+  StopSignals signals(server);
+  preview.startWatching();
+  std::cerr << "Live preview of the shared store; Ctrl-C stops it.\n";
+  server.run();
+  std::cerr << "Preview stopped.\n";
+}
+
+}  // namespace
+
+void addServeCommand(CLI::App& app, HostOptions& options) {
+  auto arguments = std::make_shared<ServeArguments>();
+  auto* command = app.add_subcommand("serve", "Live web preview of every widget on http://127.0.0.1:PORT/");
+  command->add_option("--port", arguments->port, "Port on 127.0.0.1 (0: any free port, printed; default 8787)")
+      ->check(CLI::Range(0, 65535));
+  command->add_flag("--bind-check", arguments->bindCheck, "Bind, print the address and exit without serving");
+  command->callback([&options, arguments] { serve(options, *arguments); });
+}
+
+}  // namespace purrcast::host
