@@ -68,7 +68,9 @@ View RainActivityLockScreenView::body() const {
     View countdown = EventCountdown{state.eventDate, monospaced(22), Color::white()}.body().lineLimit(1).fixedSize(true, false).frame(
         ui::FlexibleFrame{62, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ui::Alignment::trailing});
 
+    // One accessibility element: the label speaks for the children, which are hidden.
     return ui::HStack({tile, details, ui::Spacer(4), countdown}, ui::VerticalAlignment::center, 12)
+        .accessibilityHidden()
         .padding(ui::Edges::horizontal, 16)
         .padding(ui::Edges::vertical, 12)
         .accessibilityLabel(activityAccessibilityLabel(attributes, state))
