@@ -24,7 +24,12 @@ const WidgetConfiguration& requireWidget(const std::string& kind) {
 
 WidgetFamily requireFamily(const WidgetConfiguration& configuration, const std::string& familyName) {
   auto offered = configuration.widgetFamilies();
-  if (familyName.empty() && !offered.empty()) return offered.front();
+  if (offered.empty()) {
+    throw CommandError(kUsage, configuration.kind + " is a " + configuration.families.front() +
+                                   ", not a widget with a timeline; see `purrcast-widgets " +
+                                   configuration.families.front() + " --help`");
+  }
+  if (familyName.empty()) return offered.front();
   auto family = ui::widgetFamilyNamed(familyName);
   if (family && configuration.offers(*family)) return *family;
   throw CommandError(kUsage, "family \"" + familyName + "\" is not offered by " + configuration.kind +
