@@ -53,6 +53,7 @@ void planRow(const HostOptions& hostOptions, const WidgetConfiguration& configur
     for (auto scheme : kSchemes) {
       auto request = makeRenderRequest(hostOptions, presentation.family, scheme, ui::RenderingMode::fullColor, 2,
                                        false, now());
+      request.size = presentation.size;
       addImage(presentation.label + "-" + std::string(ui::name(scheme)),
                presentation.label + " · " + std::string(ui::name(scheme)), presentation.view(), request);
     }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "timeline/host_contract.h"
+#include "toolkit/geometry.h"
 
 namespace purrcast::ui {
 class View;
@@ -72,6 +73,7 @@ using EntryViewFunction = std::function<ui::View(const AnyEntry&)>;
 struct FixedPresentation {
   std::string label;  // e.g. "raining · lock screen"
   WidgetFamily family = WidgetFamily::systemSmall;  // or one of the activity / control presentations
+  std::optional<ui::Size> size;                     // none: the family's own size
   std::function<ui::View()> view;
 };
 
