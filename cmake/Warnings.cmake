@@ -4,6 +4,11 @@ target_compile_options(purrcast_options INTERFACE -Wall -Wextra -Wpedantic -Wsha
 if(PURRCAST_WARNINGS_AS_ERRORS)
   target_compile_options(purrcast_options INTERFACE -Werror)
 endif()
+# GCC 12 reports false "maybe uninitialized" warnings inside <regex> and <optional> once sanitizer
+# instrumentation is on; the ordinary build keeps the warning.
+if(PURRCAST_SANITIZE OR PURRCAST_TSAN)
+  target_compile_options(purrcast_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+endif()
 if(PURRCAST_SANITIZE)
   target_compile_options(purrcast_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(purrcast_options INTERFACE -fsanitize=address,undefined)
