@@ -100,8 +100,7 @@ void checkNesting(std::string_view text) {
 
 json parseObject(std::string_view text) {
   if (text.size() > kMaximumPayloadBytes) {
-    throw Failure{"the payload is " + std::to_string(text.size()) + " bytes; at most " +
-                  std::to_string(kMaximumPayloadBytes) + " are accepted"};
+    throw Failure{"the payload is larger than " + std::to_string(kMaximumPayloadBytes) + " bytes"};
   }
   checkNesting(text);
   json document;

@@ -117,7 +117,7 @@ TEST(ContentStateCodec, RefusesHostileInput) {
   hugeInteger["peakBand"] = 18446744073709551615ULL;
 
   const std::vector<Case> cases = {
-      {bigString, "the payload is "},
+      {bigString, "the payload is larger than 65536 bytes"},
       {std::string(40, '[') + std::string(40, ']'), "the JSON is nested too deeply"},
       {longBands.dump(), "key \"minuteBands\": 5000 entries; at most 1440"},
       {overflowingDate, "not valid JSON"},  // the parser refuses a number it cannot hold
