@@ -27,12 +27,18 @@ const std::vector<ui::ColorScheme> kSchemes = {ui::ColorScheme::light, ui::Color
 const std::vector<ui::RenderingMode> kModes = {ui::RenderingMode::fullColor, ui::RenderingMode::accented,
                                                ui::RenderingMode::vibrant};
 
-std::string safeFileName(std::string text) {
-  for (char& character : text) {
+// Letters, digits, '-' and '_' stay; every other run of bytes becomes one '-'.
+std::string safeFileName(const std::string& text) {
+  std::string name;
+  for (char character : text) {
     bool plain = std::isalnum(static_cast<unsigned char>(character)) || character == '-' || character == '_';
-    if (!plain) character = '_';
+    if (plain) {
+      name += character;
+    } else if (name.empty() || name.back() != '-') {
+      name += '-';
+    }
   }
-  return text;
+  return name;
 }
 
 nlohmann::json policyJson(const ReloadPolicy& policy) {
