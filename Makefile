@@ -22,6 +22,7 @@ gallery: build
 	@$(BIN) --groups $(DEMO_GROUPS) gallery --out $(GALLERY_DIR)
 
 test: build
+	@bash scripts/install-e2e
 	@bash scripts/run-tests $(BUILD_DIR)
 
 bench: build

@@ -46,6 +46,7 @@ void addCatalogueCommands(CLI::App& app, HostOptions& options);
 void addRenderCommands(CLI::App& app, HostOptions& options);
 void addGalleryCommand(CLI::App& app, HostOptions& options);
 void addAssetsCommand(CLI::App& app, HostOptions& options);
+void addServeCommand(CLI::App& app, HostOptions& options);
 void addActivityCommands(CLI::App& app, HostOptions& options);
 void addControlCommands(CLI::App& app, HostOptions& options);
 

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   addRenderCommands(app, options);
   addGalleryCommand(app, options);
   addAssetsCommand(app, options);
+  addServeCommand(app, options);
   addActivityCommands(app, options);
   addControlCommands(app, options);
 

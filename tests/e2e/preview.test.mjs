@@ -98,6 +98,8 @@ async function main() {
   }, 600_000);
   try {
     host('--groups', groups, '--now', NOW, 'store', 'demo');
+    // Not a band theme, so the Hermes widget draws its themed day or night background.
+    host('--groups', groups, 'store', 'set', 'selectedAppTheme', '--string', 'Classic');
     const { server, address, errors } = await startServer(groups);
     serverProcess = server;
     check(/^http:\/\/127\.0\.0\.1:\d+\/$/.test(address), `the preview listens on 127.0.0.1 only (${address})`);

@@ -22,6 +22,8 @@ class PreviewServerTest : public ::testing::Test {
     auto suite = groups_.suite();
     ASSERT_TRUE(suite);
     ASSERT_TRUE(suite->setAll(demoSnapshot(kAnchor)));
+    // Not a band theme, so the Hermes widget draws its themed day or night background.
+    ASSERT_TRUE(suite->setString("selectedAppTheme", "Classic"));
     options_.seed = 7;
     preview_ = std::make_unique<PreviewServer>(options_, kAnchor);
     preview_->setPort(kPort);
@@ -152,8 +154,12 @@ TEST_F(PreviewServerTest, StatusListsEveryKindWithItsFamilies) {
   ASSERT_EQ(status["kinds"].size(), WeatherWidgetBundle::body().size());
   EXPECT_EQ(status["anchor"], kAnchor);
   for (const auto& row : status["kinds"]) {
-    if (row["kind"] == "LockScreenWeatherWidget") EXPECT_EQ(row["families"].size(), 3u);
-    if (!row["built"].get<bool>()) EXPECT_TRUE(row.contains("reason")) << row.dump();
+    if (row["kind"] == "LockScreenWeatherWidget") {
+      EXPECT_EQ(row["families"].size(), 3u);
+    }
+    if (!row["built"].get<bool>()) {
+      EXPECT_TRUE(row.contains("reason")) << row.dump();
+    }
   }
 }
 
