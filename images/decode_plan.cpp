@@ -46,6 +46,13 @@ DecodePlan planDecode(int width, int height, int orientation, const DecodeOption
   plan.scale = scale;
   plan.outputWidth = std::clamp(static_cast<int>(std::lround(plan.cropWidth * scale)), 1, plan.cropWidth);
   plan.outputHeight = std::clamp(static_cast<int>(std::lround(plan.cropHeight * scale)), 1, plan.cropHeight);
+  if (options.minimumAspect > 0 && options.minimumAspect == options.maximumAspect && scale < 1 &&
+      options.coverWidth * options.coverHeight <= options.maximumOutputPixels) {
+    // Cropped to one widget's shape: exactly its pixels, whatever the rounding above (a scaled
+    // decoder's output differs from the stored size by a fraction).
+    plan.outputWidth = std::min(plan.cropWidth, swapped ? options.coverHeight : options.coverWidth);
+    plan.outputHeight = std::min(plan.cropHeight, swapped ? options.coverWidth : options.coverHeight);
+  }
   if (options.maximumOutputPixels > 0 &&
       std::int64_t(plan.outputWidth) * plan.outputHeight > options.maximumOutputPixels) {
     // Rounding up must not break the budget.

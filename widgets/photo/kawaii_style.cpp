@@ -79,7 +79,11 @@ const Color& kawaiiTextPink() {
 
 View KawaiiBackdrop::body() const {
   const bool isCompact = compact;
-  return PhotoBackdrop{image, Scrim{0, 0}, bottom, [isCompact] { return View(PhotoWidgetEmptyState{"にゃん", isCompact}); }};
+  // Without a photo the neon background sits behind the empty state, so its white caption has
+  // something to stand on in both schemes.
+  return PhotoBackdrop{image, Scrim{0, 0}, bottom, [isCompact] {
+                         return ui::ZStack({KawaiiBackgroundView{}, PhotoWidgetEmptyState{"にゃん", isCompact}});
+                       }};
 }
 
 View KawaiiBackgroundView::body() const {

@@ -99,14 +99,16 @@ TEST(CustomViews, MissingValuesHideTheirElements) {
 TEST(CustomViews, MediumShowsTheKawaiiCaptionOnlyForTheExactKawaiiTheme) {
   TemporaryGroups groups;
   groups.suite();
-  const std::vector<std::string> kawaiiLines = {"晴れ！♡\nSunny & sparkly!", "おひさまの光！✨\nSunshine beams!",
-                                                "キラキラの日！\nSuch a shiny day!"};
+  // The laid-out tree reports a text's lines joined without the line break.
+  const std::vector<std::string> kawaiiLines = {"晴れ！♡Sunny & sparkly!", "おひさまの光！✨Sunshine beams!",
+                                                "キラキラの日！Such a shiny day!"};
   const auto sunQuips = quipLines(QuipList::sun);
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {
     FixedWorld world(kNow, seed);
     const auto request = requestFor(WidgetFamily::systemMedium, ui::ColorScheme::light);
     const auto kawaii = textsOf(CustomCatDisplayWidgetView{customEntry("kawaii")}, request);
-    EXPECT_TRUE(contains(kawaii, kawaiiLines[0]) || contains(kawaii, kawaiiLines[1]) || contains(kawaii, kawaiiLines[2]));
+    EXPECT_TRUE(contains(kawaii, kawaiiLines[0]) || contains(kawaii, kawaiiLines[1]) || contains(kawaii, kawaiiLines[2]))
+        << ::testing::PrintToString(kawaii);
     const auto otherCase = textsOf(CustomCatDisplayWidgetView{customEntry("Kawaii")}, request);
     bool sawCatQuip = false;
     for (auto line : sunQuips) sawCatQuip = sawCatQuip || contains(otherCase, std::string(line));
