@@ -49,5 +49,6 @@ void addAssetsCommand(CLI::App& app, HostOptions& options);
 void addServeCommand(CLI::App& app, HostOptions& options);
 void addActivityCommands(CLI::App& app, HostOptions& options);
 void addControlCommands(CLI::App& app, HostOptions& options);
+void addPhotoCommands(CLI::App& app, HostOptions& options);
 
 }  // namespace purrcast::host

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   addServeCommand(app, options);
   addActivityCommands(app, options);
   addControlCommands(app, options);
+  addPhotoCommands(app, options);
 
   try {
     app.parse(argc, argv);

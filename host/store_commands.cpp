@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/demo_snapshot.h"
+#include "widgets/photo/demo_photos.h"
 #include "host/host_options.h"
 #include "host/json_output.h"
 #include "store/store_json.h"
@@ -134,6 +135,7 @@ void addStoreCommands(CLI::App& app, HostOptions& options) {
       ->callback([&options] {
         options.apply();
         auto values = demoSnapshot(now());
+        values.merge(writeDemoPhotos(now()));  // the photos the application would have copied
         if (!openForWriting()->setAll(values)) throw CommandError(kFailure, "the demo write failed");
         std::cout << "wrote " << values.size() << " keys to "
                   << store::Suite::databasePath(store::kAppGroupIdentifier)->string() << "\n";
