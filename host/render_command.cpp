@@ -7,6 +7,7 @@
 #include "host/render_support.h"
 #include "host/widget_lookup.h"
 #include "toolkit/demo.h"
+#include "widgets/photo/super_cute_style.h"
 
 namespace purrcast::host {
 namespace {
@@ -21,6 +22,7 @@ struct RenderArguments {
   std::string format = "png";
   std::string out;
   bool preview = false;
+  double frame = 0;
 };
 
 ui::ColorScheme parseScheme(const std::string& text) {
@@ -65,8 +67,11 @@ void addRenderCommands(CLI::App& app, HostOptions& options) {
   command->add_option("--format", arguments->format, "png (default), svg, pdf or tree");
   command->add_option("--out", arguments->out, "Output file, or - for standard output")->required();
   command->add_flag("--preview", arguments->preview, "Ask the provider as the gallery's preview does");
+  command->add_option("--frame", arguments->frame, "Seconds into the animations (super-cute background; default 0)")
+      ->check(CLI::NonNegativeNumber);
   command->callback([&options, arguments] {
     options.apply();
+    setSuperCuteAnimationTime(arguments->frame);
     auto format = ui::parseOutputFormat(arguments->format);
     if (!format) throw CommandError(kUsage, "--format: \"" + arguments->format + "\"; valid: png, svg, pdf, tree");
     auto scheme = parseScheme(arguments->scheme);
