@@ -1,0 +1,96 @@
+// Every widget drawn from a store that another process may have left in any state: empty, every
+// key of the wrong kind, or values at the edges of their kinds. Each must still give an image.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/demo_snapshot.h"
+#include "host/widget_lookup.h"
+#include "store/suite.h"
+#include "tests/support/temporary_groups.h"
+#include "timeline/widget_catalogue.h"
+#include "toolkit/render.h"
+#include "toolkit/view.h"
+
+namespace purrcast {
+namespace {
+
+constexpr Date kNow = 1'760'000'000;
+
+// A value of another kind than the one given.
+store::Value ofAnotherKind(const store::Value& value) {
+  struct Swap {
+    store::Value operator()(const std::string&) const { return std::int64_t{7}; }
+    store::Value operator()(std::int64_t) const { return std::string("not a number"); }
+    store::Value operator()(double) const { return std::vector<std::string>{"a", "b"}; }
+    store::Value operator()(bool) const { return 0.5; }
+    store::Value operator()(const std::vector<std::int64_t>&) const { return true; }
+    store::Value operator()(const std::vector<std::string>&) const { return std::vector<std::int64_t>{1, 2}; }
+  };
+  return std::visit(Swap{}, value);
+}
+
+struct StoreState {
+  std::string name;
+  std::map<std::string, store::Value> values;
+};
+
+std::vector<StoreState> hostileStates() {
+  const auto demo = host::demoSnapshot(kNow);
+  std::vector<StoreState> states{{"empty", {}}};
+  StoreState wrongKinds{"every key of the wrong kind", {}};
+  for (const auto& [key, value] : demo) wrongKinds.values[key] = ofAnotherKind(value);
+  states.push_back(wrongKinds);
+
+  auto edited = [&demo](std::string name, std::map<std::string, store::Value> changes) {
+    StoreState state{std::move(name), demo};
+    for (auto& [key, value] : changes) state.values[key] = value;
+    return state;
+  };
+  // A thousand characters: every text measure shapes the whole string, so ten thousand take
+  // minutes across the catalogue (see the report) without telling more.
+  std::string longCity;
+  for (int index = 0; index < 100; ++index) longCity += "Llanfairpw";
+  std::string marks = "a";
+  for (int index = 0; index < 300; ++index) marks += "\u0301\u0308";
+  states.push_back(edited("hottest", {{"temperature", std::numeric_limits<std::int64_t>::max()},
+                                      {"current_humidity_percent", 1e9}, {"city", longCity}}));
+  states.push_back(edited("coldest", {{"temperature", std::numeric_limits<std::int64_t>::min()},
+                                      {"current_humidity_percent", -50.0},
+                                      {"city", marks + " \u0627\u0644\u0642\u0627\u0647\u0631\u0629 \u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD"}}));
+  return states;
+}
+
+TEST(RenderUnderFaults, EveryWidgetDrawsFromAnyStore) {
+  for (const StoreState& state : hostileStates()) {
+    testing::TemporaryGroups groups;
+    auto suite = groups.suite();
+    ASSERT_TRUE(suite);
+    if (!state.values.empty()) {
+      ASSERT_TRUE(suite->setAll(state.values));
+    }
+    for (const WidgetConfiguration& configuration : WeatherWidgetBundle::body()) {
+      if (!configuration.provider || !configuration.view) continue;
+      for (WidgetFamily family : configuration.widgetFamilies()) {
+        SCOPED_TRACE(state.name + " / " + configuration.kind);
+        const AnyTimeline timeline = host::requestTimeline(*configuration.provider, TimelineContext{family, false});
+        ASSERT_FALSE(timeline.entries.empty());
+        ui::RenderRequest request;
+        request.family = family;
+        request.scale = 1;
+        request.now = timeline.entries.front().date;
+        request.contentMarginsDisabled = configuration.contentMarginsDisabled.value_or(false);
+        const ui::RenderedImage image = ui::renderToImage(configuration.view(timeline.entries.front()), request);
+        EXPECT_GT(image.bitmap.width, 0);
+        EXPECT_GT(image.bitmap.height, 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace purrcast
