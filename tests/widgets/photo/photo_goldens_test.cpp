@@ -9,6 +9,7 @@
 #include "timeline/widget_catalogue.h"
 #include "toolkit/testing/golden.h"
 #include "widgets/photo/demo_photos.h"
+#include "widgets/photo/super_cute_style.h"
 
 namespace purrcast {
 namespace {
@@ -103,6 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"kawaii_small_empty", "KawaiiWidget", WidgetFamily::systemSmall, false, {}},
         GoldenCase{"kawaii_medium_empty", "KawaiiWidget", WidgetFamily::systemMedium, false, {}}),
     [](const ::testing::TestParamInfo<GoldenCase>& testCase) { return testCase.param.name; });
+
+}  // namespace
+}  // namespace purrcast
+
+namespace purrcast {
+namespace {
+
+// The animated background moved on: bubbles grown and turned, sparkles brighter, for every theme.
+TEST(SuperCuteBackgroundGolden, LaterAnimationFrameOfEveryTheme) {
+  std::vector<ui::View> tiles;
+  for (SuperCuteTheme theme : kAllSuperCuteThemes) {
+    tiles.push_back(SuperCuteAnimatedBackground::atTime(theme, 5.25).body().frame(158, 158));
+  }
+  const ui::View sheet = ui::VStack({ui::HStack({tiles[0], tiles[1], tiles[2], tiles[3]}, ui::VerticalAlignment::center, 0),
+                                     ui::HStack({tiles[4], tiles[5], tiles[6], tiles[7]}, ui::VerticalAlignment::center, 0)},
+                                    ui::HorizontalAlignment::center, 0);
+  ui::RenderRequest request = photo_testing::requestFor(WidgetFamily::systemSmall, ui::ColorScheme::light);
+  request.size = ui::Size{632, 316};
+  request.scale = 1;
+  ui::testing::expectMatchesGolden(ui::renderToImage(sheet, request),
+                                   std::filesystem::path(PURRCAST_PHOTO_GOLDENS) / "supercute_backgrounds_frame.png");
+}
 
 }  // namespace
 }  // namespace purrcast
