@@ -78,7 +78,8 @@ TypedImport parseTypedJson(std::string_view text) {
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
+    // Not only parse_error: a number too large for a double (1E400) throws out_of_range.
     result.error = std::string("not valid JSON: ") + error.what();
     return result;
   }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "store/store_json.h"
 #include "store/suite.h"
 #include "tests/support/temporary_groups.h"
 
@@ -205,6 +206,16 @@ TEST(SuiteUnderFaults, StoreFileCutShortNeverCrashesAReader) {
     (void)suite->string("city");
     (void)suite->integers("minuteBands");
     (void)suite->strings("labels");
+  }
+}
+
+// Found by fuzzing `store import`: a number beyond a double's range made the JSON library throw
+// out_of_range, which escaped the parser.
+TEST(StoreImportFaults, NumberBeyondTheRangeOfADoubleIsAnError) {
+  for (const char* text : {R"({"a": {"kind": "real", "value": 1E400}})", "33333333E333333\":{33=3333333",
+                           "-1e99999"}) {
+    const TypedImport imported = parseTypedJson(text);
+    EXPECT_FALSE(imported.ok()) << text;
   }
 }
 
