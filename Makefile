@@ -30,3 +30,24 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR) out
+
+# Reliability checks, each in a build directory of its own. SANITIZE_TARGETS= (empty) runs the
+# whole suite under AddressSanitizer + UBSan through CTest instead of the listed executables.
+SANITIZE_TARGETS ?= purrcast_store_tests purrcast_store_fault_tests purrcast_store_refresh_tests \
+	purrcast_store_refresh_fault_tests purrcast_weather_tests
+TSAN_TARGETS ?= purrcast_store_tests purrcast_store_fault_tests purrcast_store_refresh_tests \
+	purrcast_store_refresh_fault_tests purrcast_weather_tests
+FUZZ_SECONDS ?= 20
+# Empty: every target in fuzz/.
+FUZZ_TARGETS ?=
+
+.PHONY: test-tsan fuzz
+
+test-sanitize:
+	@bash scripts/run-sanitized-tests address build-asan $(SANITIZE_TARGETS)
+
+test-tsan:
+	@bash scripts/run-sanitized-tests thread build-tsan $(TSAN_TARGETS)
+
+fuzz:
+	@bash scripts/run-fuzzers $(FUZZ_SECONDS) $(FUZZ_TARGETS)
