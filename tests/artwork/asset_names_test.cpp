@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"escapes are never names", "Image(\"\\n\");", {}, {}},
         ScanCase{"system symbols are not pictures", "SystemImage(\"snowflake\");", {}, {}},
         ScanCase{"artwork tables count", "const char* catImageName = \"premium-cat-44\";", {"premium-cat-44"}, {}}),
-    [](const auto& info) {
-      std::string name = info.param.description;
+    [](const auto& testInfo) {
+      std::string name = testInfo.param.description;
       for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       }
