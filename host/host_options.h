@@ -47,6 +47,7 @@ void addRenderCommands(CLI::App& app, HostOptions& options);
 void addGalleryCommand(CLI::App& app, HostOptions& options);
 void addAssetsCommand(CLI::App& app, HostOptions& options);
 void addServeCommand(CLI::App& app, HostOptions& options);
+void addWeatherCommands(CLI::App& app, HostOptions& options);
 void addActivityCommands(CLI::App& app, HostOptions& options);
 void addControlCommands(CLI::App& app, HostOptions& options);
 void addPhotoCommands(CLI::App& app, HostOptions& options);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "host/host_options.h"
+#include "store/refresh.h"
 
 int main(int argc, char** argv) {
   using namespace purrcast::host;
@@ -26,10 +27,15 @@ int main(int argc, char** argv) {
   addGalleryCommand(app, options);
   addAssetsCommand(app, options);
   addServeCommand(app, options);
+  addWeatherCommands(app, options);
   addActivityCommands(app, options);
   addControlCommands(app, options);
   addPhotoCommands(app, options);
 
+  // An abandoned fetch may still be winding down; let it end before the process does.
+  struct WaitForRefreshes {
+    ~WaitForRefreshes() { purrcast::store::waitForRefreshes(); }
+  } waitForRefreshes;
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
