@@ -37,10 +37,11 @@ int editDistance(std::string_view a, std::string_view b) {
   return previous[b.size()];
 }
 
-// A line about pictures: an Image(...) view (not SystemImage, whose names are symbols), or words
-// the artwork code uses for picture names.
+// A line about pictures: an Image("...") view named by a literal (not SystemImage, whose names are
+// symbols; not Image(bitmap, "label"), whose text labels a decoded photo), or words the artwork
+// code uses for picture names. Code lines hold each literal as "".
 bool isImageLine(const std::string& line) {
-  static const std::regex imageCall("(^|[^A-Za-z0-9_])Image\\s*\\(");
+  static const std::regex imageCall("(^|[^A-Za-z0-9_])Image\\s*\\(\\s*\"\"");
   if (std::regex_search(line, imageCall)) return true;
   std::string lower = line;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"escaped quotes stay inside the literal", "auto s = \"a\\\"b\"; Image(\"fang\");", {}, {"fang"}},
         ScanCase{"escapes are never names", "Image(\"\\n\");", {}, {}},
         ScanCase{"system symbols are not pictures", "SystemImage(\"snowflake\");", {}, {}},
+        ScanCase{"a decoded photo's label is not a picture", "Image(photo, \"photo\");", {}, {}},
         ScanCase{"artwork tables count", "const char* catImageName = \"premium-cat-44\";", {"premium-cat-44"}, {}}),
     [](const auto& testInfo) {
       std::string name = testInfo.param.description;
