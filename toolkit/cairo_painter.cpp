@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/raster_effects.h"
+#include "toolkit/raster_gradient.h"
 
 namespace purrcast::ui {
 namespace {
@@ -102,6 +103,10 @@ class Painter {
             appendPath(cairo_, c.path);
             cairo_set_fill_rule(cairo_, c.path.fillRule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
                                                                              : CAIRO_FILL_RULE_WINDING);
+            if (const auto* linear = std::get_if<AbsoluteLinearGradient>(&c.paint);
+                linear != nullptr && raster::fillLinearGradient(cairo_, linear->stops, linear->start, linear->end)) {
+              return;
+            }
             setSource(cairo_, c.paint);
             cairo_fill(cairo_);
           } else if constexpr (std::is_same_v<T, StrokePathCommand>) {

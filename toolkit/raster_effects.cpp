@@ -20,54 +20,75 @@ void boxSizes(double sigma, int sizes[3]) {
 
 using Plane = std::vector<std::uint8_t>;
 
-// Box blur of one channel plane, radius r, in place; pixels beyond the edges count as 0.
-void boxBlurPlane(Plane& plane, int width, int height, int radius, Plane& scratch, std::vector<std::uint32_t>& sums) {
-  const int window = 2 * radius + 1;
-  const std::uint64_t reciprocal = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(window);
-  auto divide = [reciprocal](std::uint32_t sum) {
-    return static_cast<std::uint8_t>((sum * reciprocal + (std::uint64_t{1} << 31)) >> 32);
-  };
-  scratch.resize(plane.size());
-  // Horizontal: a sliding window along each row.
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* in = plane.data() + static_cast<std::ptrdiff_t>(y) * width;
-    std::uint8_t* out = scratch.data() + static_cast<std::ptrdiff_t>(y) * width;
-    std::uint32_t sum = 0;
-    for (int x = 0; x < std::min(radius, width); ++x) sum += in[x];
-    for (int x = 0; x < width; ++x) {
-      if (x + radius < width) sum += in[x + radius];
-      out[x] = divide(sum);
-      if (x - radius >= 0) sum -= in[x - radius];
-    }
-  }
-  // Vertical: running sums per column, row after row (contiguous, vectorisable).
+// Box windows of 2r + 1 <= 255 keep the running sums under 2^16; wider blurs are capped (one of
+// 120 pixels already hides everything it covers).
+constexpr double kLargestSigma = 120;
+
+// One vertical box pass of radius r from `in` to `out`; pixels beyond the edges count as 0. The
+// running sums go row after row across all columns at once, which the compiler vectorises.
+void verticalBoxPass(const Plane& in, Plane& out, int width, int height, int radius, std::vector<std::uint32_t>& sums) {
+  const std::uint32_t window = static_cast<std::uint32_t>(2 * radius + 1);
+  // sum / window as (sum * reciprocal) >> 16: a sum stays below 2^16 for every radius we draw
+  // (the caller keeps windows under 257), so the product fits 32 bits.
+  const std::uint32_t reciprocal = (65536 + window / 2) / window;
+  out.resize(in.size());
   sums.assign(static_cast<std::size_t>(width), 0);
+  std::uint32_t* sum = sums.data();
   auto addRow = [&](int row) {
-    const std::uint8_t* line = scratch.data() + static_cast<std::ptrdiff_t>(row) * width;
-    for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] += line[x];
+    const std::uint8_t* line = in.data() + static_cast<std::ptrdiff_t>(row) * width;
+    for (int x = 0; x < width; ++x) sum[x] += line[x];
   };
   auto removeRow = [&](int row) {
-    const std::uint8_t* line = scratch.data() + static_cast<std::ptrdiff_t>(row) * width;
-    for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] -= line[x];
+    const std::uint8_t* line = in.data() + static_cast<std::ptrdiff_t>(row) * width;
+    for (int x = 0; x < width; ++x) sum[x] -= line[x];
   };
   for (int row = 0; row < std::min(radius, height); ++row) addRow(row);
   for (int y = 0; y < height; ++y) {
     if (y + radius < height) addRow(y + radius);
-    std::uint8_t* out = plane.data() + static_cast<std::ptrdiff_t>(y) * width;
-    for (int x = 0; x < width; ++x) out[x] = divide(sums[static_cast<std::size_t>(x)]);
+    std::uint8_t* line = out.data() + static_cast<std::ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      line[x] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (sum[x] * reciprocal + 32768) >> 16));
+    }
     if (y - radius >= 0) removeRow(y - radius);
   }
 }
 
+// `in` (width x height) transposed into `out` (height x width), in cache-sized tiles.
+void transpose(const Plane& in, Plane& out, int width, int height) {
+  constexpr int kTile = 32;
+  out.resize(in.size());
+  for (int y0 = 0; y0 < height; y0 += kTile) {
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+      for (int y = y0; y < std::min(y0 + kTile, height); ++y) {
+        for (int x = x0; x < std::min(x0 + kTile, width); ++x) {
+          out[static_cast<std::size_t>(x) * height + y] = in[static_cast<std::size_t>(y) * width + x];
+        }
+      }
+    }
+  }
+}
+
+// Three box passes each way approximate a Gaussian. Box passes commute, so the vertical ones
+// run first, then the horizontal ones as vertical passes over the transposed plane.
 void gaussianBlurPlane(Plane& plane, int width, int height, double sigma) {
   int sizes[3];
-  boxSizes(sigma, sizes);
+  boxSizes(std::min(sigma, kLargestSigma), sizes);
   Plane scratch;
   std::vector<std::uint32_t> sums;
-  for (int pass = 0; pass < 3; ++pass) {
-    const int radius = (sizes[pass] - 1) / 2;
-    if (radius > 0) boxBlurPlane(plane, width, height, radius, scratch, sums);
-  }
+  auto passes = [&](int columns, int rows) {
+    for (int pass = 0; pass < 3; ++pass) {
+      const int radius = (sizes[pass] - 1) / 2;
+      if (radius <= 0) continue;
+      verticalBoxPass(plane, scratch, columns, rows, radius, sums);
+      plane.swap(scratch);
+    }
+  };
+  passes(width, height);
+  transpose(plane, scratch, width, height);
+  plane.swap(scratch);
+  passes(height, width);
+  transpose(plane, scratch, height, width);
+  plane.swap(scratch);
 }
 
 }  // namespace

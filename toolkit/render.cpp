@@ -191,7 +191,17 @@ RenderedImage renderToImage(const View& view, const RenderRequest& request) {
   const double scale = widget.environment.displayScale;
   const int width = std::max(1, static_cast<int>(std::lround(widget.size.width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(widget.size.height * scale)));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  RenderedImage image;
+  image.scale = scale;
+  image.pointSize = widget.size;
+  image.missingImages = widget.content.missingImages;
+  image.bitmap.width = width;
+  image.bitmap.height = height;
+  image.bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
+  // Cairo draws straight into the bitmap: ARGB32 rows of width * 4 bytes are a valid stride.
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.bitmap.pixels.data()),
+                                          CAIRO_FORMAT_ARGB32, width, height, width * 4);
   cairo_t* cairo = cairo_create(surface);
   cairo_scale(cairo, scale, scale);
   PainterSettings settings;
@@ -201,20 +211,6 @@ RenderedImage renderToImage(const View& view, const RenderRequest& request) {
   settings.baseTransform = Transform::scaling(scale, scale);
   paintWidget(cairo, widget, request, settings);
   cairo_destroy(cairo);
-  cairo_surface_flush(surface);
-
-  RenderedImage image;
-  image.scale = scale;
-  image.pointSize = widget.size;
-  image.bitmap.width = width;
-  image.bitmap.height = height;
-  image.bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    std::copy_n(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), width,
-                image.bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-  }
   cairo_surface_destroy(surface);
   return image;
 }
@@ -250,7 +246,7 @@ RenderResult renderToFile(const View& view, const RenderRequest& request, Output
         result.pointSize = image.pointSize;
         result.pixelWidth = image.bitmap.width;
         result.pixelHeight = image.bitmap.height;
-        result.missingImages = layoutWidget(view, request).content.missingImages;
+        result.missingImages = image.missingImages;
         break;
       }
       case OutputFormat::svg:

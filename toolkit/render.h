@@ -53,6 +53,7 @@ struct RenderedImage {
   Bitmap bitmap;  // premultiplied ARGB32
   double scale = 3;
   Size pointSize;
+  std::vector<std::string> missingImages;  // asset names the view asked for and the catalogue lacks
 };
 RenderedImage renderToImage(const View& view, const RenderRequest& request);
 

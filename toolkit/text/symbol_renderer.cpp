@@ -105,6 +105,10 @@ class BootstrapSymbolRenderer final : public SymbolRenderer {
     // The icon's shape becomes an alpha mask (its paths use the current colour, black), which is
     // then painted in the requested colour: one parsed icon serves every colour.
     cairo_save(cairo);
+    // The group is as large as the clip: bound it to the symbol (plus a point for antialiasing),
+    // or every small symbol allocates and composites a widget-sized mask.
+    cairo_rectangle(cairo, box.minX() - 1, box.minY() - 1, box.size.width + 2, box.size.height + 2);
+    cairo_clip(cairo);
     cairo_push_group_with_content(cairo, CAIRO_CONTENT_ALPHA);
     if (art->mirrored) {
       cairo_translate(cairo, box.midX(), 0);

@@ -1,0 +1,160 @@
+#include "toolkit/raster_gradient.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace purrcast::ui::raster {
+namespace {
+
+// Enough entries that neighbouring entries differ by at most one 8-bit step across any widget.
+constexpr int kTableSize = 2048;
+
+using ColorTable = std::array<std::uint32_t, kTableSize>;
+
+// Premultiplied ARGB32 for positions 0...1. Like Pixman, colours are interpolated unpremultiplied
+// and premultiplied afterwards; stops are taken in order of location, ties keeping their order.
+ColorTable buildTable(std::vector<GradientStop> stops) {
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const GradientStop& a, const GradientStop& b) { return a.location < b.location; });
+  for (auto& stop : stops) stop.location = std::clamp(stop.location, 0.0, 1.0);
+  ColorTable table{};
+  std::size_t segment = 0;
+  for (int index = 0; index < kTableSize; ++index) {
+    const double t = static_cast<double>(index) / (kTableSize - 1);
+    while (segment + 2 < stops.size() && stops[segment + 1].location <= t) ++segment;
+    const GradientStop& left = stops[segment];
+    const GradientStop& right = stops[segment + 1];
+    const double span = right.location - left.location;
+    const double f = span > 0 ? std::clamp((t - left.location) / span, 0.0, 1.0) : (t < right.location ? 0.0 : 1.0);
+    auto mix = [f](double a, double b) { return std::clamp(a + (b - a) * f, 0.0, 1.0); };
+    const double alpha = mix(left.color.opacity, right.color.opacity);
+    auto channel = [alpha](double value) { return static_cast<std::uint32_t>(value * alpha * 255 + 0.5); };
+    table[static_cast<std::size_t>(index)] = (static_cast<std::uint32_t>(alpha * 255 + 0.5) << 24) |
+                                             (channel(mix(left.color.red, right.color.red)) << 16) |
+                                             (channel(mix(left.color.green, right.color.green)) << 8) |
+                                             channel(mix(left.color.blue, right.color.blue));
+  }
+  return table;
+}
+
+struct PixelBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The device pixels the path can touch: its extents, within the clip and the surface.
+PixelBox fillBox(cairo_t* cairo, cairo_surface_t* target) {
+  double x1, y1, x2, y2;
+  cairo_fill_extents(cairo, &x1, &y1, &x2, &y2);
+  double cx1, cy1, cx2, cy2;
+  cairo_clip_extents(cairo, &cx1, &cy1, &cx2, &cy2);
+  x1 = std::max(x1, cx1), y1 = std::max(y1, cy1), x2 = std::min(x2, cx2), y2 = std::min(y2, cy2);
+  if (!(x2 > x1 && y2 > y1)) return {};
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (double x : {x1, x2}) {
+    for (double y : {y1, y2}) {
+      double dx = x, dy = y;
+      cairo_user_to_device(cairo, &dx, &dy);
+      minX = std::min(minX, dx), maxX = std::max(maxX, dx), minY = std::min(minY, dy), maxY = std::max(maxY, dy);
+    }
+  }
+  double offsetX = 0, offsetY = 0;  // a group's surface may sit at an offset in device space
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  const int surfaceWidth = cairo_image_surface_get_width(target);
+  const int surfaceHeight = cairo_image_surface_get_height(target);
+  PixelBox box;
+  box.x = static_cast<int>(std::clamp(std::floor(minX + offsetX), 0.0, static_cast<double>(surfaceWidth))) ;
+  box.y = static_cast<int>(std::clamp(std::floor(minY + offsetY), 0.0, static_cast<double>(surfaceHeight)));
+  const int right = static_cast<int>(std::clamp(std::ceil(maxX + offsetX), 0.0, static_cast<double>(surfaceWidth)));
+  const int bottom = static_cast<int>(std::clamp(std::ceil(maxY + offsetY), 0.0, static_cast<double>(surfaceHeight)));
+  box.width = right - box.x;
+  box.height = bottom - box.y;
+  box.x -= static_cast<int>(offsetX);
+  box.y -= static_cast<int>(offsetY);
+  return box;
+}
+
+}  // namespace
+
+bool fillLinearGradient(cairo_t* cairo, const std::vector<GradientStop>& stops, Point start, Point end) {
+  cairo_surface_t* target = cairo_get_group_target(cairo);
+  if (stops.size() < 2 || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+  // Only where device units are whole pixels (image renders; not layers of a vector output).
+  if (offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY) || scaleX != 1 || scaleY != 1) return false;
+
+  // The gradient position t = ((p - start) . (end - start)) / |end - start|^2 at a device pixel
+  // centre is affine in the pixel's coordinates: t = a x + b y + c.
+  const double axisX = end.x - start.x, axisY = end.y - start.y;
+  const double lengthSquared = axisX * axisX + axisY * axisY;
+  auto positionAtDevice = [&](double x, double y) {
+    cairo_device_to_user(cairo, &x, &y);
+    return lengthSquared > 0 ? ((x - start.x) * axisX + (y - start.y) * axisY) / lengthSquared : 0.0;
+  };
+  const double c = positionAtDevice(0.5, 0.5);
+  const double a = positionAtDevice(1.5, 0.5) - c;
+  const double b = positionAtDevice(0.5, 1.5) - c;
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) return false;
+
+  const PixelBox box = fillBox(cairo, target);
+  if (box.width <= 0 || box.height <= 0) {
+    cairo_new_path(cairo);
+    return true;
+  }
+  static thread_local ColorTable table;
+  static thread_local std::vector<GradientStop> tableStops;
+  if (tableStops != stops) {
+    table = buildTable(stops);
+    tableStops = stops;
+  }
+  // Every pixel is written below, so the buffer is reused from fill to fill rather than
+  // allocated and cleared each time; one larger than a widget is given back afterwards.
+  static thread_local std::vector<std::uint32_t> buffer;
+  buffer.resize(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
+  auto* pixels = buffer.data();
+  const int stride = box.width;
+  cairo_surface_t* fill = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                              CAIRO_FORMAT_ARGB32, box.width, box.height, stride * 4);
+  if (cairo_surface_status(fill) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(fill);
+    return false;
+  }
+  constexpr double kLast = kTableSize - 1;
+  for (int row = 0; row < box.height; ++row) {
+    std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(row) * stride;
+    double t = (a * box.x + b * (box.y + row) + c) * kLast;
+    const double step = a * kLast;
+    for (int column = 0; column < box.width; ++column, t += step) {
+      const double clamped = t < 0 ? 0 : (t > kLast ? kLast : t);
+      out[column] = table[static_cast<std::size_t>(clamped + 0.5)];
+    }
+  }
+  cairo_surface_mark_dirty(fill);
+
+  // The path is already in device space; the source is placed by a pattern matrix that maps user
+  // space to the box's pixels, so Pixman composites it with a plain translation.
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(fill);
+  cairo_matrix_t userToDevice;
+  cairo_get_matrix(cairo, &userToDevice);
+  cairo_matrix_t toBox;
+  cairo_matrix_init_translate(&toBox, -box.x, -box.y);
+  cairo_matrix_t userToBox;
+  cairo_matrix_multiply(&userToBox, &userToDevice, &toBox);
+  cairo_pattern_set_matrix(pattern, &userToBox);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_save(cairo);  // restoring drops the source's hold on the reused buffer
+  cairo_set_source(cairo, pattern);
+  cairo_fill(cairo);
+  cairo_restore(cairo);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_finish(fill);  // Cairo holds no reference to the buffer after this
+  cairo_surface_destroy(fill);
+  constexpr std::size_t kKeptPixels = 2u << 20;
+  if (buffer.capacity() > kKeptPixels) std::vector<std::uint32_t>().swap(buffer);
+  return true;
+}
+
+}  // namespace purrcast::ui::raster
