@@ -27,6 +27,7 @@ test: build
 
 bench: build
 	@$(BUILD_DIR)/bench/purrcast-bench
+	@$(BUILD_DIR)/bench/purrcast-render-memory
 
 clean:
 	rm -rf $(BUILD_DIR) out

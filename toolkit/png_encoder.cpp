@@ -2,6 +2,9 @@
 #include <libdeflate.h>
 
 #include <array>
+#include <cstring>
+#include <functional>
+#include <ostream>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,22 +15,6 @@
 namespace purrcast::ui {
 namespace {
 
-void putBigEndian(std::string& out, std::uint32_t value) {
-  out.push_back(static_cast<char>((value >> 24) & 0xFF));
-  out.push_back(static_cast<char>((value >> 16) & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-  out.push_back(static_cast<char>(value & 0xFF));
-}
-
-void putChunk(std::string& out, const char type[4], const std::uint8_t* data, std::size_t size) {
-  putBigEndian(out, static_cast<std::uint32_t>(size));
-  const std::size_t typeAt = out.size();
-  out.append(type, 4);
-  out.append(reinterpret_cast<const char*>(data), size);
-  const std::uint32_t crc = libdeflate_crc32(0, out.data() + typeAt, size + 4);
-  putBigEndian(out, crc);
-}
-
 // Premultiplied to straight alpha, rounding to nearest.
 std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
   if (alpha == 0) return 0;
@@ -36,19 +23,58 @@ std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
   return static_cast<std::uint8_t>(value > 255 ? 255 : value);
 }
 
-}  // namespace
+// Receives the PNG's bytes in order.
+using ByteSink = std::function<void(const std::uint8_t*, std::size_t)>;
 
-std::string encodePng(const Bitmap& bitmap) {
+// Grows without clearing: the encoder writes every byte it reads back, and pages of the
+// compression bound it never reaches are never touched (so never resident).
+class ScratchBuffer {
+ public:
+  void reserve(std::size_t size) {
+    if (size > capacity_) {
+      data_.reset(new std::uint8_t[size]);
+      capacity_ = size;
+    }
+  }
+  void releaseIfLarger(std::size_t limit) {
+    if (capacity_ > limit) {
+      data_.reset();
+      capacity_ = 0;
+    }
+  }
+  std::uint8_t* data() { return data_.get(); }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t capacity_ = 0;
+};
+
+constexpr std::size_t kKeptBufferBytes = 16u << 20;
+
+void writeChunk(const ByteSink& sink, const char type[4], const std::uint8_t* data, std::size_t size) {
+  std::uint8_t prefix[8];
+  for (int i = 0; i < 4; ++i) prefix[i] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+  std::memcpy(prefix + 4, type, 4);
+  std::uint32_t crc = libdeflate_crc32(0, prefix + 4, 4);
+  if (size > 0) crc = libdeflate_crc32(crc, data, size);
+  std::uint8_t suffix[4];
+  for (int i = 0; i < 4; ++i) suffix[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  sink(prefix, 8);
+  if (size > 0) sink(data, size);
+  sink(suffix, 4);
+}
+
+bool encodePngTo(const Bitmap& bitmap, const ByteSink& sink) {
   const int width = bitmap.width;
   const int height = bitmap.height;
-  if (width <= 0 || height <= 0 || bitmap.pixels.size() < static_cast<std::size_t>(width) * height) return {};
+  if (width <= 0 || height <= 0 || bitmap.pixels.size() < static_cast<std::size_t>(width) * height) return false;
 
   // Filtered rows and compressed bytes go to per-thread buffers kept for the next image: a
   // widget-sized buffer freed and allocated again costs its page faults every time.
-  thread_local std::vector<std::uint8_t> raw;
-  thread_local std::vector<std::uint8_t> compressed;
+  thread_local ScratchBuffer raw;
+  thread_local ScratchBuffer compressed;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4 + 1;
-  raw.resize(rowBytes * static_cast<std::size_t>(height));
+  raw.reserve(rowBytes * static_cast<std::size_t>(height));
   // Straight-alpha RGBA of this row and the one above.
   std::vector<std::uint8_t> current(static_cast<std::size_t>(width) * 4);
   std::vector<std::uint8_t> above(current.size());
@@ -87,14 +113,13 @@ std::string encodePng(const Bitmap& bitmap) {
   // The compressor's tables are large; one per thread is kept for the next image.
   thread_local std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
       libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
-  if (!compressor) return {};
-  compressed.resize(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
-  const std::size_t compressedSize =
-      libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), compressed.data(), compressed.size());
-  if (compressedSize == 0) return {};
+  if (!compressor) return false;
+  const std::size_t rawSize = rowBytes * static_cast<std::size_t>(height);
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
+  compressed.reserve(bound);
+  const std::size_t compressedSize = libdeflate_zlib_compress(compressor.get(), raw.data(), rawSize, compressed.data(), bound);
+  if (compressedSize == 0) return false;
 
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  png.reserve(8 + 25 + compressedSize + 12 + 12);
   std::array<std::uint8_t, 13> header{};
   auto put32 = [&](std::size_t at, std::uint32_t value) {
     header[at] = static_cast<std::uint8_t>(value >> 24);
@@ -106,14 +131,31 @@ std::string encodePng(const Bitmap& bitmap) {
   put32(4, static_cast<std::uint32_t>(height));
   header[8] = 8;  // bit depth
   header[9] = 6;  // RGBA
-  putChunk(png, "IHDR", header.data(), header.size());
-  putChunk(png, "IDAT", compressed.data(), compressedSize);
-  putChunk(png, "IEND", nullptr, 0);
+  sink(reinterpret_cast<const std::uint8_t*>("\x89PNG\r\n\x1a\n"), 8);
+  writeChunk(sink, "IHDR", header.data(), header.size());
+  writeChunk(sink, "IDAT", compressed.data(), compressedSize);
+  writeChunk(sink, "IEND", nullptr, 0);
   // Keep buffers of widget size; an unusually large image gives its memory back.
-  constexpr std::size_t kKeptBufferBytes = 16u << 20;
-  if (raw.capacity() > kKeptBufferBytes) std::vector<std::uint8_t>().swap(raw);
-  if (compressed.capacity() > kKeptBufferBytes) std::vector<std::uint8_t>().swap(compressed);
-  return png;
+  raw.releaseIfLarger(kKeptBufferBytes);
+  compressed.releaseIfLarger(kKeptBufferBytes);
+  return true;
+}
+
+}  // namespace
+
+std::string encodePng(const Bitmap& bitmap) {
+  std::string png;
+  const bool encoded = encodePngTo(bitmap, [&png](const std::uint8_t* data, std::size_t size) {
+    png.append(reinterpret_cast<const char*>(data), size);
+  });
+  return encoded ? png : std::string();
+}
+
+bool writePng(const Bitmap& bitmap, std::ostream& out) {
+  const bool encoded = encodePngTo(bitmap, [&out](const std::uint8_t* data, std::size_t size) {
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  });
+  return encoded && out.good();
 }
 
 }  // namespace purrcast::ui

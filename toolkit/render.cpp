@@ -240,9 +240,7 @@ RenderResult renderToFile(const View& view, const RenderRequest& request, Output
     switch (format) {
       case OutputFormat::png: {
         const RenderedImage image = renderToImage(view, request);
-        const std::string bytes = encodePng(image.bitmap);
-        if (bytes.empty()) throw std::runtime_error("PNG encoding failed");
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!writePng(image.bitmap, out)) throw std::runtime_error("PNG encoding failed");
         result.pointSize = image.pointSize;
         result.pixelWidth = image.bitmap.width;
         result.pixelHeight = image.bitmap.height;

@@ -59,6 +59,8 @@ RenderedImage renderToImage(const View& view, const RenderRequest& request);
 
 // PNG bytes of a bitmap (libdeflate-compressed, straight alpha).
 std::string encodePng(const Bitmap& bitmap);
+// The same bytes written to a stream as they are made, without a copy of the whole file.
+bool writePng(const Bitmap& bitmap, std::ostream& out);
 
 nlohmann::json renderTree(const View& view, const RenderRequest& request);
 
