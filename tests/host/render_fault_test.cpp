@@ -51,12 +51,11 @@ std::vector<StoreState> hostileStates() {
     for (auto& [key, value] : changes) state.values[key] = value;
     return state;
   };
-  // A thousand characters: every text measure shapes the whole string, so ten thousand take
-  // minutes across the catalogue (see the report) without telling more.
+  // Ten thousand characters in one word, and thousands of combining marks on one letter.
   std::string longCity;
-  for (int index = 0; index < 100; ++index) longCity += "Llanfairpw";
+  for (int index = 0; index < 1000; ++index) longCity += "Llanfairpw";
   std::string marks = "a";
-  for (int index = 0; index < 300; ++index) marks += "\u0301\u0308";
+  for (int index = 0; index < 3000; ++index) marks += "\u0301\u0308";
   states.push_back(edited("hottest", {{"temperature", std::numeric_limits<std::int64_t>::max()},
                                       {"current_humidity_percent", 1e9}, {"city", longCity}}));
   states.push_back(edited("coldest", {{"temperature", std::numeric_limits<std::int64_t>::min()},

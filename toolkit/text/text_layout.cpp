@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kSystemFamilies = "Inter, Noto Sans CJK JP";
 constexpr const char* kMonospacedFamilies = "JetBrains Mono, Noto Sans CJK JP";
 constexpr const char* kObjectReplacement = "\xEF\xBF\xBC";  // U+FFFC stands in for an inline symbol
+constexpr const char* kEllipsis = "\xE2\x80\xA6";            // U+2026, ends a text cut short
 // Tightening narrows every gap by this fraction of the font size.
 constexpr double kTighteningPerEm = 0.04;
 // Shrink steps between the minimum scale and 1.
@@ -198,10 +199,21 @@ LayoutPointer buildLayout(std::span<const TextRun> runs, const TextOptions& opti
   LayoutPointer layout(pango_layout_new(threadPangoContext()));
   std::string text;
   PangoAttrList* attributes = pango_attr_list_new();
+  std::size_t characters = 0;
   for (const TextRun& run : runs) {
     const std::size_t start = text.size();
-    text += run.symbolName.empty() ? validUtf8(run.text) : std::string(kObjectReplacement);
+    std::string piece = run.symbolName.empty() ? validUtf8(run.text) : std::string(kObjectReplacement);
+    const std::size_t length = static_cast<std::size_t>(g_utf8_strlen(piece.data(), static_cast<gssize>(piece.size())));
+    const bool cut = choice.characterLimit > 0 && characters + length > choice.characterLimit;
+    if (cut) {
+      const char* end = g_utf8_offset_to_pointer(piece.data(), static_cast<glong>(choice.characterLimit - characters));
+      piece.resize(static_cast<std::size_t>(end - piece.data()));
+      piece += kEllipsis;
+    }
+    characters += length;
+    text += piece;
     if (text.size() > start) addRunAttributes(attributes, run, options, choice, start, text.size());
+    if (cut) break;
   }
   pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
   pango_layout_set_attributes(layout.get(), attributes);
@@ -235,11 +247,50 @@ LayoutPointer buildLayout(std::span<const TextRun> runs, const TextOptions& opti
   return layout;
 }
 
+namespace {
+
+// How many characters the proposal could show at most: every glyph at least a twentieth of an
+// em wide at the smallest scale, every line at least half an em tall. Text beyond that is never
+// seen, and laying it out is not free: Pango's cost of wrapping one long word grows with the
+// square of its length (a 10,000-letter city took minutes). 0: no bound (a single line of
+// unbounded width costs time in proportion to its length).
+std::size_t visibleCharacterBound(std::span<const TextRun> runs, const TextOptions& options, Size proposal) {
+  if (!std::isfinite(proposal.width)) return 0;
+  double smallestFont = options.font.size;
+  for (const TextRun& run : runs) {
+    if (run.font) smallestFont = std::min(smallestFont, run.font->size);
+  }
+  smallestFont = std::max(smallestFont * std::clamp(options.minimumScaleFactor, 0.01, 1.0), 1.0);
+  double lines = 0;
+  if (options.lineLimit > 0) {
+    lines = options.lineLimit;
+  } else if (std::isfinite(proposal.height)) {
+    lines = std::max(proposal.height, 0.0) / (0.5 * smallestFont) + 1;
+  } else {
+    return 0;
+  }
+  const double perLine = std::max(proposal.width, 0.0) / (0.05 * smallestFont) + 1;
+  const double bound = perLine * lines + 16;
+  return bound < 1e7 ? static_cast<std::size_t>(bound) : 0;
+}
+
+std::size_t characterCount(std::span<const TextRun> runs) {
+  std::size_t count = 0;
+  for (const TextRun& run : runs) {
+    count += run.symbolName.empty() ? static_cast<std::size_t>(g_utf8_strlen(run.text.data(), static_cast<gssize>(run.text.size()))) : 1;
+  }
+  return count;
+}
+
+}  // namespace
+
 ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& options, Size proposal) {
   if (isEmpty(runs)) return ResolvedText{};
+  std::size_t characterLimit = visibleCharacterBound(runs, options, proposal);
+  if (characterLimit >= characterCount(runs)) characterLimit = 0;
 
   const auto fits = [&](double scale, bool tightened) {
-    LayoutPointer layout = buildLayout(runs, options, LayoutChoice{scale, tightened, 0}, proposal.width);
+    LayoutPointer layout = buildLayout(runs, options, LayoutChoice{scale, tightened, 0, characterLimit}, proposal.width);
     const LayoutFacts facts = factsOf(layout.get());
     if (options.lineLimit > 0 && facts.lineCount > options.lineLimit) return false;
     if (facts.width > proposal.width + kTolerance) return false;  // a glyph wider than the line
@@ -250,9 +301,9 @@ ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& optio
     return ResolvedText{choice, measurementOf(layout.get(), choice.scale)};
   };
 
-  if (fits(1, false)) return finish(LayoutChoice{1, false, 0});
+  if (fits(1, false)) return finish(LayoutChoice{1, false, 0, characterLimit});
   const bool tightened = options.tightening;
-  if (tightened && fits(1, true)) return finish(LayoutChoice{1, true, 0});
+  if (tightened && fits(1, true)) return finish(LayoutChoice{1, true, 0, characterLimit});
 
   const double minimum = std::clamp(options.minimumScaleFactor, 0.01, 1.0);
   const auto scaleAt = [&](int step) { return minimum + (1 - minimum) * step / kScaleSteps; };
@@ -264,16 +315,16 @@ ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& optio
       const int middle = (fitting + failing) / 2;
       if (fits(scaleAt(middle), tightened)) fitting = middle; else failing = middle;
     }
-    return finish(LayoutChoice{scaleAt(fitting), tightened, 0});
+    return finish(LayoutChoice{scaleAt(fitting), tightened, 0, characterLimit});
   }
 
   // Nothing fits: truncate at the tail at the minimum scale, keeping the lines the limit and
   // the height allow.
-  LayoutPointer unlimited = buildLayout(runs, options, LayoutChoice{scale, tightened, 0}, proposal.width);
+  LayoutPointer unlimited = buildLayout(runs, options, LayoutChoice{scale, tightened, 0, characterLimit}, proposal.width);
   int lineLimit = linesFittingHeight(unlimited.get(), proposal.height);
   if (options.lineLimit > 0) lineLimit = lineLimit == 0 ? options.lineLimit : std::min(lineLimit, options.lineLimit);
   if (lineLimit == 0) lineLimit = std::max(pango_layout_get_line_count(unlimited.get()), 1);
-  return finish(LayoutChoice{scale, tightened, lineLimit});
+  return finish(LayoutChoice{scale, tightened, lineLimit, characterLimit});
 }
 
 }  // namespace purrcast::ui::text

@@ -14,6 +14,8 @@ struct LayoutChoice {
   double scale = 1;
   bool tightened = false;
   int lineLimit = 0;  // 0: none; otherwise truncated at the tail after this many lines
+  // 0: all of the text; otherwise only this many characters of it, then an ellipsis.
+  std::size_t characterLimit = 0;
   friend bool operator==(const LayoutChoice&, const LayoutChoice&) = default;
 };
 

@@ -110,6 +110,39 @@ INSTANTIATE_TEST_SUITE_P(PangoTextEngine, LineLimits,
                                            LineLimitCase{0, 45, 2, true},  // the height allows two lines
                                            LineLimitCase{0, 5, 1, true}));  // at least one line shows
 
+// Text far beyond what a proposal can show is cut before layout; what shows must not change.
+// Each case's long text is a repeat of its short one, which already overflows the proposal.
+TEST(PangoTextEngine, TextFarBeyondTheProposalShowsAsItsOverflowingStartDoes) {
+  struct Case {
+    std::string name;
+    std::string unit;
+    TextOptions options;
+    Size proposal;
+  };
+  std::string spaced;
+  for (int i = 0; i < 8; ++i) spaced += kSentence + " ";
+  const std::vector<Case> cases{
+      {"one long word, one line", "Llanfair", optionsWith(Font::system(13), 1, 0.7), Size{100, kInfinity}},
+      {"one long word, lines by height", "Llanfair", optionsWith(Font::system(11)), Size{140, 60}},
+      {"sentences, two lines, shrinking", spaced, optionsWith(Font::system(17), 2, 0.5), Size{120, kInfinity}},
+      {"combining marks", "e\u0301\u0301\u0301", optionsWith(Font::system(15), 1), Size{80, kInfinity}},
+      {"right to left", "\u05E9\u05DC\u05D5\u05DD ", optionsWith(Font::system(15), 2), Size{90, kInfinity}},
+  };
+  for (const Case& test : cases) {
+    std::string shortText, longText;
+    for (int i = 0; i < 40; ++i) shortText += test.unit;
+    while (longText.size() < 10'000) longText += test.unit;
+    const TextMeasurement shorter = engine().measure(plain(shortText), test.options, test.proposal);
+    const TextMeasurement longer = engine().measure(plain(longText), test.options, test.proposal);
+    EXPECT_TRUE(shorter.truncated) << test.name << ": the short text should already overflow";
+    EXPECT_TRUE(longer.truncated) << test.name;
+    EXPECT_EQ(longer.displayedText, shorter.displayedText) << test.name;
+    EXPECT_NEAR(longer.size.width, shorter.size.width, 0.01) << test.name;
+    EXPECT_NEAR(longer.size.height, shorter.size.height, 0.01) << test.name;
+    EXPECT_EQ(longer.scale, shorter.scale) << test.name;
+  }
+}
+
 TEST(PangoTextEngine, RemeasuringAtTheMeasuredSizeGivesTheSameResult) {
   struct Case {
     std::string text;
