@@ -128,18 +128,6 @@ CustomCatEntry CustomCatProvider::entry(Date date, std::optional<WidgetFamily> f
   return entry;
 }
 
-Timeline<CustomCatEntry> CustomCatProvider::timeline(std::optional<WidgetFamily> family) const {
-  return twoEntryTimeline(entry(now(), family));
-}
-
-void CustomCatProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
-  completion(entry(now(), context.family));
-}
-
-void CustomCatProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
-  gatedTimeline(*this, context.family, std::move(completion));
-}
-
 // ---- MyKittysForecastProvider ----
 
 CustomCatEntry MyKittysForecastProvider::placeholder(const TimelineContext&) const {
@@ -158,18 +146,6 @@ CustomCatEntry MyKittysForecastProvider::entry(Date date, std::optional<WidgetFa
                    CommonKeys{family, appGroupID, userDefaultsKeySlot2ImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
                               userDefaultsKeyIsDaylight},
                    userDefaultsKeyWidgetTheme);
-}
-
-Timeline<CustomCatEntry> MyKittysForecastProvider::timeline(std::optional<WidgetFamily> family) const {
-  return twoEntryTimeline(entry(now(), family));
-}
-
-void MyKittysForecastProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
-  completion(entry(now(), context.family));
-}
-
-void MyKittysForecastProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
-  gatedTimeline(*this, context.family, std::move(completion));
 }
 
 // ---- PawsitiveWeatherSnapsProvider ----
@@ -192,18 +168,6 @@ CustomCatEntry PawsitiveWeatherSnapsProvider::entry(Date date, std::optional<Wid
                    userDefaultsKeyWidgetTheme);
 }
 
-Timeline<CustomCatEntry> PawsitiveWeatherSnapsProvider::timeline(std::optional<WidgetFamily> family) const {
-  return twoEntryTimeline(entry(now(), family));
-}
-
-void PawsitiveWeatherSnapsProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
-  completion(entry(now(), context.family));
-}
-
-void PawsitiveWeatherSnapsProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
-  gatedTimeline(*this, context.family, std::move(completion));
-}
-
 // ---- KawaiiWidgetProvider ----
 
 KawaiiWidgetEntry KawaiiWidgetProvider::placeholder(const TimelineContext&) const {
@@ -224,18 +188,6 @@ KawaiiWidgetEntry KawaiiWidgetProvider::entry(Date date, std::optional<WidgetFam
              CommonKeys{family, appGroupID, userDefaultsKeyImageFileName, userDefaultsKeyTemp, userDefaultsKeyIcon,
                         userDefaultsKeyIsDaylight});
   return entry;
-}
-
-Timeline<KawaiiWidgetEntry> KawaiiWidgetProvider::timeline(std::optional<WidgetFamily> family) const {
-  return twoEntryTimeline(entry(now(), family));
-}
-
-void KawaiiWidgetProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
-  completion(entry(now(), context.family));
-}
-
-void KawaiiWidgetProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
-  gatedTimeline(*this, context.family, std::move(completion));
 }
 
 // ---- SuperCuteCatProvider ----
@@ -270,17 +222,28 @@ SuperCuteCatEntry SuperCuteCatProvider::entry(Date date, std::optional<WidgetFam
   return entry;
 }
 
-Timeline<SuperCuteCatEntry> SuperCuteCatProvider::timeline(std::optional<WidgetFamily> family) const {
-  return twoEntryTimeline(entry(now(), family));
+// ---- What the providers share ----
+
+template <class Derived, class Entry>
+Timeline<Entry> PhotoProvider<Derived, Entry>::timeline(std::optional<WidgetFamily> family) const {
+  return twoEntryTimeline(self().entry(now(), family));
 }
 
-void SuperCuteCatProvider::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
-  completion(entry(now(), context.family));
+template <class Derived, class Entry>
+void PhotoProvider<Derived, Entry>::getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const {
+  completion(self().entry(now(), context.family));
 }
 
-void SuperCuteCatProvider::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
-  gatedTimeline(*this, context.family, std::move(completion));
+template <class Derived, class Entry>
+void PhotoProvider<Derived, Entry>::getTimeline(const TimelineContext& context, TimelineCompletion completion) const {
+  gatedTimeline(self(), context.family, std::move(completion));
 }
+
+template class PhotoProvider<CustomCatProvider, CustomCatEntry>;
+template class PhotoProvider<MyKittysForecastProvider, CustomCatEntry>;
+template class PhotoProvider<PawsitiveWeatherSnapsProvider, CustomCatEntry>;
+template class PhotoProvider<KawaiiWidgetProvider, KawaiiWidgetEntry>;
+template class PhotoProvider<SuperCuteCatProvider, SuperCuteCatEntry>;
 
 // ---- JSON ----
 

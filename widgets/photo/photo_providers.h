@@ -13,7 +13,25 @@ namespace purrcast {
 
 inline constexpr double kPhotoEntrySpacingSeconds = 1800;
 
-class CustomCatProvider final : public TimelineProvider<CustomCatEntry> {
+// What the five providers share: a snapshot is the entry for now, and a timeline is two identical
+// entries 30 minutes apart, built after the staleness gate. Derived supplies placeholder() and
+// entry(date, family), which sizes the photo for the family (none: sized for every family).
+template <class Derived, class Entry>
+class PhotoProvider : public TimelineProvider<Entry> {
+ public:
+  using typename TimelineProvider<Entry>::SnapshotCompletion;
+  using typename TimelineProvider<Entry>::TimelineCompletion;
+
+  void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const final;
+  void getTimeline(const TimelineContext& context, TimelineCompletion completion) const final;
+  // Public so tests can drive it without the staleness gate.
+  Timeline<Entry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
+
+ private:
+  const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
+
+class CustomCatProvider final : public PhotoProvider<CustomCatProvider, CustomCatEntry> {
  public:
   std::string userDefaultsKeySlot1ImageFileName = "customCatWidgetImage_slot1_fileName";
   std::string appGroupID = std::string(store::kAppGroupIdentifier);
@@ -25,16 +43,11 @@ class CustomCatProvider final : public TimelineProvider<CustomCatEntry> {
   std::string userDefaultsKeyAqiDate = "aqi_date";
 
   CustomCatEntry placeholder(const TimelineContext& context) const override;
-  void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
-  void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
-  // What the operations build, public so tests can drive them without the staleness gate. The
-  // family sizes the photo (none: sized for every family).
   CustomCatEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
-  Timeline<CustomCatEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
 // Slots 2 and 3 share one entry and timeline builder; only the slot key and placeholder differ.
-class MyKittysForecastProvider final : public TimelineProvider<CustomCatEntry> {
+class MyKittysForecastProvider final : public PhotoProvider<MyKittysForecastProvider, CustomCatEntry> {
  public:
   std::string appGroupID = std::string(store::kAppGroupIdentifier);
   std::string userDefaultsKeySlot2ImageFileName = "customCatWidgetImage_slot2_fileName";
@@ -44,13 +57,10 @@ class MyKittysForecastProvider final : public TimelineProvider<CustomCatEntry> {
   std::string userDefaultsKeyWidgetTheme = "widget_theme";
 
   CustomCatEntry placeholder(const TimelineContext& context) const override;
-  void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
-  void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
   CustomCatEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
-  Timeline<CustomCatEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
-class PawsitiveWeatherSnapsProvider final : public TimelineProvider<CustomCatEntry> {
+class PawsitiveWeatherSnapsProvider final : public PhotoProvider<PawsitiveWeatherSnapsProvider, CustomCatEntry> {
  public:
   std::string appGroupID = std::string(store::kAppGroupIdentifier);
   std::string userDefaultsKeySlot3ImageFileName = "customCatWidgetImage_slot3_fileName";
@@ -60,13 +70,10 @@ class PawsitiveWeatherSnapsProvider final : public TimelineProvider<CustomCatEnt
   std::string userDefaultsKeyWidgetTheme = "widget_theme";
 
   CustomCatEntry placeholder(const TimelineContext& context) const override;
-  void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
-  void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
   CustomCatEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
-  Timeline<CustomCatEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
-class KawaiiWidgetProvider final : public TimelineProvider<KawaiiWidgetEntry> {
+class KawaiiWidgetProvider final : public PhotoProvider<KawaiiWidgetProvider, KawaiiWidgetEntry> {
  public:
   std::string appGroupID = std::string(store::kAppGroupIdentifier);
   std::string userDefaultsKeyTemp = "temperature";
@@ -75,13 +82,10 @@ class KawaiiWidgetProvider final : public TimelineProvider<KawaiiWidgetEntry> {
   std::string userDefaultsKeyImageFileName = "kawaiiWidgetImage_fileName";
 
   KawaiiWidgetEntry placeholder(const TimelineContext& context) const override;
-  void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
-  void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
   KawaiiWidgetEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
-  Timeline<KawaiiWidgetEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
-class SuperCuteCatProvider final : public TimelineProvider<SuperCuteCatEntry> {
+class SuperCuteCatProvider final : public PhotoProvider<SuperCuteCatProvider, SuperCuteCatEntry> {
  public:
   std::string appGroupID = std::string(store::kAppGroupIdentifier);
   std::string userDefaultsKeyTemp = "temperature";
@@ -93,10 +97,7 @@ class SuperCuteCatProvider final : public TimelineProvider<SuperCuteCatEntry> {
   std::string userDefaultsKeyAqiDate = "aqi_date";
 
   SuperCuteCatEntry placeholder(const TimelineContext& context) const override;
-  void getSnapshot(const TimelineContext& context, SnapshotCompletion completion) const override;
-  void getTimeline(const TimelineContext& context, TimelineCompletion completion) const override;
   SuperCuteCatEntry entry(Date date, std::optional<WidgetFamily> family = std::nullopt) const;
-  Timeline<SuperCuteCatEntry> timeline(std::optional<WidgetFamily> family = std::nullopt) const;
 };
 
 // The super-cute theme name of the snapshot: "superCute_widget_theme", else "selectedAppTheme",
