@@ -1,7 +1,6 @@
 #pragma once
-// Helpers for the quadrant and sun-times widget tests: a fixed clock and random source, render
-// requests, the texts and pictures of a laid-out widget, and golden images
-// (PURRCAST_RECORD_GOLDENS=1 records them).
+// Helpers for the quadrant and sun-times widget tests: a fixed clock and random source, and render
+// requests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "timeline/clock.h"
 #include "timeline/random_source.h"
+#include "laid_out_widget.h"
 #include "toolkit/render.h"
 
 namespace purrcast::quadrant_testing {
@@ -34,20 +34,8 @@ class FixedWorld {
 ui::RenderRequest requestFor(ui::WidgetFamily family, ui::ColorScheme scheme, Date date = kNow,
                              const std::string& locale = "en_US", const std::string& timeZone = "UTC");
 
-struct LaidOutWidget {
-  ui::WidgetLayout layout;
-  std::vector<const ui::LayoutNode*> nodes() const;  // content, then background
-  std::vector<std::string> texts() const;            // text and pixel-lettering nodes, in order
-  std::vector<std::string> imageNames() const;
-  std::vector<std::string> symbolNames() const;
-  bool hasText(const std::string& text) const;
-  bool hasImage(const std::string& name) const;
-  const ui::LayoutNode* nodeWithText(const std::string& text) const;
-};
-
-LaidOutWidget layOut(const ui::View& view, const ui::RenderRequest& request);
-
-// Renders and compares with tests/widgets/home/goldens/<name>.png, or records it.
-void expectMatchesGolden(const ui::View& view, const ui::RenderRequest& request, const std::string& name);
+using testing::expectMatchesGolden;
+using testing::LaidOutWidget;
+using testing::layOut;
 
 }  // namespace purrcast::quadrant_testing
