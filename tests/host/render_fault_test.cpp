@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -89,6 +91,11 @@ TEST(RenderUnderFaults, EveryWidgetDrawsFromAnyStore) {
       }
     }
   }
+  // Without a weather service nothing is fetched, so the network stack was never loaded (it
+  // would add megabytes to every render process).
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(mapped.find("libcurl"), std::string::npos);
 }
 
 }  // namespace
