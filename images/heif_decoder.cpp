@@ -2,14 +2,19 @@
 // (rotation and mirroring from the container already applied) and then shrunk, so only pictures
 // whose full-size pixels fit the decoder's memory allowance are accepted (about 5 megapixels for a
 // widget; the host's `photo set` converts bigger ones to a widget-sized JPEG on the way in).
+// libheif and its codecs (x265, libde265, dav1d, aom) are loaded at the first HEIC photo rather
+// than by every render process: most widgets never see one.
 #include "images/decoders.h"
 
 #if PURRCAST_HAVE_HEIF
+#include <dlfcn.h>
 #include <libheif/heif.h>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <type_traits>
 
 #include "images/decode_plan.h"
 #include "images/shrinking_writer.h"
@@ -20,15 +25,50 @@ namespace purrcast::images {
 #if PURRCAST_HAVE_HEIF
 namespace {
 
-struct ContextDeleter {
-  void operator()(heif_context* context) const { heif_context_free(context); }
+struct HeifLibrary {
+  decltype(&::heif_context_alloc) contextAlloc = nullptr;
+  decltype(&::heif_context_free) contextFree = nullptr;
+  decltype(&::heif_context_read_from_memory_without_copy) readFromMemory = nullptr;
+  decltype(&::heif_context_get_primary_image_handle) primaryImageHandle = nullptr;
+  decltype(&::heif_image_handle_get_width) handleWidth = nullptr;
+  decltype(&::heif_image_handle_get_height) handleHeight = nullptr;
+  decltype(&::heif_image_handle_release) handleRelease = nullptr;
+  decltype(&::heif_decode_image) decodeImage = nullptr;
+  decltype(&::heif_image_get_plane_readonly) planeReadonly = nullptr;
+  decltype(&::heif_image_get_width) imageWidth = nullptr;
+  decltype(&::heif_image_get_height) imageHeight = nullptr;
+  decltype(&::heif_image_release) imageRelease = nullptr;
 };
-struct HandleDeleter {
-  void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct ImageDeleter {
-  void operator()(heif_image* image) const { heif_image_release(image); }
-};
+
+// The library, loaded once per process (and never unloaded), or nullptr.
+const HeifLibrary* heifLibrary() {
+  static std::once_flag once;
+  static HeifLibrary library;
+  static bool loaded = false;
+  std::call_once(once, [] {
+    void* handle = dlopen("libheif.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return;
+    bool complete = true;
+    auto resolve = [&](auto& into, const char* name) {
+      into = reinterpret_cast<std::remove_reference_t<decltype(into)>>(dlsym(handle, name));
+      complete = complete && into != nullptr;
+    };
+    resolve(library.contextAlloc, "heif_context_alloc");
+    resolve(library.contextFree, "heif_context_free");
+    resolve(library.readFromMemory, "heif_context_read_from_memory_without_copy");
+    resolve(library.primaryImageHandle, "heif_context_get_primary_image_handle");
+    resolve(library.handleWidth, "heif_image_handle_get_width");
+    resolve(library.handleHeight, "heif_image_handle_get_height");
+    resolve(library.handleRelease, "heif_image_handle_release");
+    resolve(library.decodeImage, "heif_decode_image");
+    resolve(library.planeReadonly, "heif_image_get_plane_readonly");
+    resolve(library.imageWidth, "heif_image_get_width");
+    resolve(library.imageHeight, "heif_image_get_height");
+    resolve(library.imageRelease, "heif_image_release");
+    loaded = complete;
+  });
+  return loaded ? &library : nullptr;
+}
 
 DecodeResult heifFailure(DecodeError error, const heif_error& cause) {
   return DecodeResult::failure(error, cause.message != nullptr ? cause.message : "libheif error", ImageFormat::heif);
@@ -37,16 +77,22 @@ DecodeResult heifFailure(DecodeError error, const heif_error& cause) {
 }  // namespace
 
 DecodeResult decodeHeif(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
-  std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+  const HeifLibrary* library = heifLibrary();
+  if (library == nullptr) return DecodeResult::failure(DecodeError::unsupported, "libheif could not be loaded", ImageFormat::heif);
+  const HeifLibrary& heif = *library;
+  auto contextDeleter = [&heif](heif_context* context) { heif.contextFree(context); };
+  auto handleDeleter = [&heif](heif_image_handle* handle) { heif.handleRelease(handle); };
+  auto imageDeleter = [&heif](heif_image* image) { heif.imageRelease(image); };
+  std::unique_ptr<heif_context, decltype(contextDeleter)> context(heif.contextAlloc(), contextDeleter);
   if (!context) return DecodeResult::failure(DecodeError::unsupported, "libheif did not start", ImageFormat::heif);
-  heif_error error = heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr);
+  heif_error error = heif.readFromMemory(context.get(), bytes.data(), bytes.size(), nullptr);
   if (error.code != heif_error_Ok) return heifFailure(DecodeError::corrupt, error);
   heif_image_handle* rawHandle = nullptr;
-  error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+  error = heif.primaryImageHandle(context.get(), &rawHandle);
   if (error.code != heif_error_Ok) return heifFailure(DecodeError::corrupt, error);
-  std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
-  const int width = heif_image_handle_get_width(handle.get());
-  const int height = heif_image_handle_get_height(handle.get());
+  std::unique_ptr<heif_image_handle, decltype(handleDeleter)> handle(rawHandle, handleDeleter);
+  const int width = heif.handleWidth(handle.get());
+  const int height = heif.handleHeight(handle.get());
   // The whole picture is held while decoding (4 bytes a pixel plus the decoder's own planes).
   DecodeOptions heifLimits = options;
   heifLimits.maximumSourcePixels =
@@ -58,13 +104,13 @@ DecodeResult decodeHeif(std::span<const std::uint8_t> bytes, const DecodeOptions
                                  ImageFormat::heif);
   }
   heif_image* rawImage = nullptr;
-  error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+  error = heif.decodeImage(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
   if (error.code != heif_error_Ok) return heifFailure(DecodeError::corrupt, error);
-  std::unique_ptr<heif_image, ImageDeleter> image(rawImage);
+  std::unique_ptr<heif_image, decltype(imageDeleter)> image(rawImage, imageDeleter);
   int stride = 0;
-  const std::uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-  const int decodedWidth = heif_image_get_width(image.get(), heif_channel_interleaved);
-  const int decodedHeight = heif_image_get_height(image.get(), heif_channel_interleaved);
+  const std::uint8_t* plane = heif.planeReadonly(image.get(), heif_channel_interleaved, &stride);
+  const int decodedWidth = heif.imageWidth(image.get(), heif_channel_interleaved);
+  const int decodedHeight = heif.imageHeight(image.get(), heif_channel_interleaved);
   if (plane == nullptr || decodedWidth <= 0 || decodedHeight <= 0 || stride < decodedWidth * 4) {
     return DecodeResult::failure(DecodeError::corrupt, "libheif gave no pixels", ImageFormat::heif);
   }
