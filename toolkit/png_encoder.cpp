@@ -1,5 +1,7 @@
-// PNG writing with libdeflate: straight-alpha RGBA rows with the Up filter, one IDAT chunk.
+// PNG writing: straight-alpha RGBA rows with the Up filter, compressed by libdeflate in one piece
+// for widget-sized images and streamed through zlib for larger ones.
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstring>
@@ -36,20 +38,12 @@ class ScratchBuffer {
       capacity_ = size;
     }
   }
-  void releaseIfLarger(std::size_t limit) {
-    if (capacity_ > limit) {
-      data_.reset();
-      capacity_ = 0;
-    }
-  }
   std::uint8_t* data() { return data_.get(); }
 
  private:
   std::unique_ptr<std::uint8_t[]> data_;
   std::size_t capacity_ = 0;
 };
-
-constexpr std::size_t kKeptBufferBytes = 16u << 20;
 
 void writeChunk(const ByteSink& sink, const char type[4], const std::uint8_t* data, std::size_t size) {
   std::uint8_t prefix[8];
@@ -64,26 +58,23 @@ void writeChunk(const ByteSink& sink, const char type[4], const std::uint8_t* da
   sink(suffix, 4);
 }
 
-bool encodePngTo(const Bitmap& bitmap, const ByteSink& sink) {
-  const int width = bitmap.width;
-  const int height = bitmap.height;
-  if (width <= 0 || height <= 0 || bitmap.pixels.size() < static_cast<std::size_t>(width) * height) return false;
+// Straight-alpha RGBA rows, filtered: Up (each byte minus the byte above) compresses widget art
+// best for its cost, backgrounds being gradients and flat fills; the first row, with nothing
+// above, uses Sub.
+class RowFilter {
+ public:
+  explicit RowFilter(const Bitmap& bitmap)
+      : bitmap_(bitmap), current_(static_cast<std::size_t>(bitmap.width) * 4), above_(current_.size()) {}
 
-  // Filtered rows and compressed bytes go to per-thread buffers kept for the next image: a
-  // widget-sized buffer freed and allocated again costs its page faults every time.
-  thread_local ScratchBuffer raw;
-  thread_local ScratchBuffer compressed;
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4 + 1;
-  raw.reserve(rowBytes * static_cast<std::size_t>(height));
-  // Straight-alpha RGBA of this row and the one above.
-  std::vector<std::uint8_t> current(static_cast<std::size_t>(width) * 4);
-  std::vector<std::uint8_t> above(current.size());
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* in = bitmap.pixels.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
+  std::size_t rowBytes() const { return current_.size() + 1; }
+
+  // Writes row y (rows must come in order) as rowBytes() bytes: the filter type, then the row.
+  void filter(int y, std::uint8_t* out) {
+    const std::uint32_t* in = bitmap_.pixels.data() + static_cast<std::size_t>(y) * bitmap_.width;
+    for (int x = 0; x < bitmap_.width; ++x) {
       const std::uint32_t p = in[x];
       const std::uint32_t a = p >> 24;
-      std::uint8_t* pixel = current.data() + 4 * static_cast<std::size_t>(x);
+      std::uint8_t* pixel = current_.data() + 4 * static_cast<std::size_t>(x);
       if (a == 255) {  // most pixels are opaque: no division
         pixel[0] = static_cast<std::uint8_t>(p >> 16);
         pixel[1] = static_cast<std::uint8_t>(p >> 8);
@@ -95,50 +86,108 @@ bool encodePngTo(const Bitmap& bitmap, const ByteSink& sink) {
       }
       pixel[3] = static_cast<std::uint8_t>(a);
     }
-    // Up (each byte minus the byte above) compresses widget art best for its cost: backgrounds
-    // are gradients and flat fills. The first row, with nothing above, uses Sub.
-    std::uint8_t* out = raw.data() + static_cast<std::size_t>(y) * rowBytes;
     if (y == 0) {
       out[0] = 1;
-      for (std::size_t i = 0; i < current.size(); ++i) {
-        out[1 + i] = static_cast<std::uint8_t>(current[i] - (i >= 4 ? current[i - 4] : 0));
+      for (std::size_t i = 0; i < current_.size(); ++i) {
+        out[1 + i] = static_cast<std::uint8_t>(current_[i] - (i >= 4 ? current_[i - 4] : 0));
       }
     } else {
       out[0] = 2;
-      for (std::size_t i = 0; i < current.size(); ++i) out[1 + i] = static_cast<std::uint8_t>(current[i] - above[i]);
+      for (std::size_t i = 0; i < current_.size(); ++i) out[1 + i] = static_cast<std::uint8_t>(current_[i] - above_[i]);
     }
-    current.swap(above);
+    current_.swap(above_);
   }
+
+ private:
+  const Bitmap& bitmap_;
+  std::vector<std::uint8_t> current_;
+  std::vector<std::uint8_t> above_;
+};
+
+void writeSignatureAndHeader(const ByteSink& sink, int width, int height) {
+  std::array<std::uint8_t, 13> header{};
+  for (int i = 0; i < 4; ++i) {
+    header[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (24 - 8 * i));
+    header[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (24 - 8 * i));
+  }
+  header[8] = 8;  // bit depth
+  header[9] = 6;  // RGBA
+  sink(reinterpret_cast<const std::uint8_t*>("\x89PNG\r\n\x1a\n"), 8);
+  writeChunk(sink, "IHDR", header.data(), header.size());
+}
+
+// The whole image filtered into one buffer and compressed by libdeflate at once: the fastest way
+// for widget-sized images.
+bool encodeWhole(const Bitmap& bitmap, const ByteSink& sink) {
+  // Filtered rows and compressed bytes go to per-thread buffers kept for the next image: a
+  // widget-sized buffer freed and allocated again costs its page faults every time.
+  thread_local ScratchBuffer raw;
+  thread_local ScratchBuffer compressed;
+  RowFilter rows(bitmap);
+  const std::size_t rawSize = rows.rowBytes() * static_cast<std::size_t>(bitmap.height);
+  raw.reserve(rawSize);
+  for (int y = 0; y < bitmap.height; ++y) rows.filter(y, raw.data() + static_cast<std::size_t>(y) * rows.rowBytes());
 
   // The compressor's tables are large; one per thread is kept for the next image.
   thread_local std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
       libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
   if (!compressor) return false;
-  const std::size_t rawSize = rowBytes * static_cast<std::size_t>(height);
   const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
   compressed.reserve(bound);
   const std::size_t compressedSize = libdeflate_zlib_compress(compressor.get(), raw.data(), rawSize, compressed.data(), bound);
   if (compressedSize == 0) return false;
-
-  std::array<std::uint8_t, 13> header{};
-  auto put32 = [&](std::size_t at, std::uint32_t value) {
-    header[at] = static_cast<std::uint8_t>(value >> 24);
-    header[at + 1] = static_cast<std::uint8_t>(value >> 16);
-    header[at + 2] = static_cast<std::uint8_t>(value >> 8);
-    header[at + 3] = static_cast<std::uint8_t>(value);
-  };
-  put32(0, static_cast<std::uint32_t>(width));
-  put32(4, static_cast<std::uint32_t>(height));
-  header[8] = 8;  // bit depth
-  header[9] = 6;  // RGBA
-  sink(reinterpret_cast<const std::uint8_t*>("\x89PNG\r\n\x1a\n"), 8);
-  writeChunk(sink, "IHDR", header.data(), header.size());
+  writeSignatureAndHeader(sink, bitmap.width, bitmap.height);
   writeChunk(sink, "IDAT", compressed.data(), compressedSize);
   writeChunk(sink, "IEND", nullptr, 0);
-  // Keep buffers of widget size; an unusually large image gives its memory back.
-  raw.releaseIfLarger(kKeptBufferBytes);
-  compressed.releaseIfLarger(kKeptBufferBytes);
   return true;
+}
+
+// Row by row through zlib, each 64 KB of output an IDAT chunk: memory stays a few rows and zlib's
+// window however large the image, at some speed.
+bool encodeStreaming(const Bitmap& bitmap, const ByteSink& sink) {
+  z_stream stream{};
+  if (deflateInit(&stream, 1) != Z_OK) return false;
+  RowFilter rows(bitmap);
+  std::vector<std::uint8_t> row(rows.rowBytes());
+  std::vector<std::uint8_t> output(64 * 1024);
+  writeSignatureAndHeader(sink, bitmap.width, bitmap.height);
+  bool ok = true;
+  auto drain = [&](int flush) {
+    do {
+      stream.next_out = output.data();
+      stream.avail_out = static_cast<uInt>(output.size());
+      const int status = deflate(&stream, flush);
+      if (status == Z_STREAM_ERROR) {
+        ok = false;
+        return;
+      }
+      const std::size_t produced = output.size() - stream.avail_out;
+      if (produced > 0) writeChunk(sink, "IDAT", output.data(), produced);
+    } while (stream.avail_out == 0);
+  };
+  for (int y = 0; y < bitmap.height && ok; ++y) {
+    rows.filter(y, row.data());
+    stream.next_in = row.data();
+    stream.avail_in = static_cast<uInt>(row.size());
+    drain(Z_NO_FLUSH);
+  }
+  if (ok) drain(Z_FINISH);
+  deflateEnd(&stream);
+  if (ok) writeChunk(sink, "IEND", nullptr, 0);
+  return ok;
+}
+
+// Widget-sized images (a small widget at 3x is 0.9 MB of rows) take the fast path; larger ones
+// stream, so a large widget's render does not hold a second and third copy of its pixels.
+constexpr std::size_t kWholeImageLimitBytes = 1u << 20;
+
+bool encodePngTo(const Bitmap& bitmap, const ByteSink& sink) {
+  if (bitmap.width <= 0 || bitmap.height <= 0 ||
+      bitmap.pixels.size() < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
+    return false;
+  }
+  const std::size_t rawSize = (static_cast<std::size_t>(bitmap.width) * 4 + 1) * static_cast<std::size_t>(bitmap.height);
+  return rawSize <= kWholeImageLimitBytes ? encodeWhole(bitmap, sink) : encodeStreaming(bitmap, sink);
 }
 
 }  // namespace

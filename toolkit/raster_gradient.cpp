@@ -10,6 +10,8 @@ namespace {
 
 // Enough entries that neighbouring entries differ by at most one 8-bit step across any widget.
 constexpr int kTableSize = 2048;
+// Pixels per band of rows made at once (1 MB): a small widget at 3x is one band.
+constexpr int kBandPixels = 256 * 1024;
 
 using ColorTable = std::array<std::uint32_t, kTableSize>;
 
@@ -110,50 +112,51 @@ bool fillLinearGradient(cairo_t* cairo, const std::vector<GradientStop>& stops, 
     table = buildTable(stops);
     tableStops = stops;
   }
-  // Every pixel is written below, so the buffer is reused from fill to fill rather than
-  // allocated and cleared each time; one larger than a widget is given back afterwards.
+  // The gradient is made in bands of rows, each composited through the path before the next:
+  // a band of a small widget is the whole widget, and a large widget never holds a second copy
+  // of its pixels. Every pixel of a band is written, so the buffer is reused, not cleared.
+  const int bandRows = std::clamp(kBandPixels / box.width, 1, box.height);
   static thread_local std::vector<std::uint32_t> buffer;
-  buffer.resize(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
-  auto* pixels = buffer.data();
-  const int stride = box.width;
-  cairo_surface_t* fill = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
-                                                              CAIRO_FORMAT_ARGB32, box.width, box.height, stride * 4);
-  if (cairo_surface_status(fill) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(fill);
-    return false;
-  }
-  constexpr double kLast = kTableSize - 1;
-  for (int row = 0; row < box.height; ++row) {
-    std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(row) * stride;
-    double t = (a * box.x + b * (box.y + row) + c) * kLast;
-    const double step = a * kLast;
-    for (int column = 0; column < box.width; ++column, t += step) {
-      const double clamped = t < 0 ? 0 : (t > kLast ? kLast : t);
-      out[column] = table[static_cast<std::size_t>(clamped + 0.5)];
-    }
-  }
-  cairo_surface_mark_dirty(fill);
-
-  // The path is already in device space; the source is placed by a pattern matrix that maps user
-  // space to the box's pixels, so Pixman composites it with a plain translation.
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(fill);
+  buffer.resize(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(bandRows));
   cairo_matrix_t userToDevice;
   cairo_get_matrix(cairo, &userToDevice);
-  cairo_matrix_t toBox;
-  cairo_matrix_init_translate(&toBox, -box.x, -box.y);
-  cairo_matrix_t userToBox;
-  cairo_matrix_multiply(&userToBox, &userToDevice, &toBox);
-  cairo_pattern_set_matrix(pattern, &userToBox);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-  cairo_save(cairo);  // restoring drops the source's hold on the reused buffer
-  cairo_set_source(cairo, pattern);
-  cairo_fill(cairo);
-  cairo_restore(cairo);
-  cairo_pattern_destroy(pattern);
-  cairo_surface_finish(fill);  // Cairo holds no reference to the buffer after this
-  cairo_surface_destroy(fill);
-  constexpr std::size_t kKeptPixels = 2u << 20;
-  if (buffer.capacity() > kKeptPixels) std::vector<std::uint32_t>().swap(buffer);
+  constexpr double kLast = kTableSize - 1;
+  const double step = a * kLast;
+  for (int bandTop = 0; bandTop < box.height; bandTop += bandRows) {
+    const int rows = std::min(bandRows, box.height - bandTop);
+    for (int row = 0; row < rows; ++row) {
+      std::uint32_t* out = buffer.data() + static_cast<std::ptrdiff_t>(row) * box.width;
+      double t = (a * box.x + b * (box.y + bandTop + row) + c) * kLast;
+      for (int column = 0; column < box.width; ++column, t += step) {
+        const double clamped = t < 0 ? 0 : (t > kLast ? kLast : t);
+        out[column] = table[static_cast<std::size_t>(clamped + 0.5)];
+      }
+    }
+    cairo_surface_t* band = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.data()),
+                                                                CAIRO_FORMAT_ARGB32, box.width, rows, box.width * 4);
+    if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(band);
+      break;
+    }
+    // The path is already in device space; the band is placed by a pattern matrix mapping user
+    // space to its pixels, so Pixman composites it with a plain translation. Outside the band the
+    // source is empty, which leaves those pixels alone (the painter fills with OVER).
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(band);
+    cairo_matrix_t toBand;
+    cairo_matrix_init_translate(&toBand, -box.x, -(box.y + bandTop));
+    cairo_matrix_t userToBand;
+    cairo_matrix_multiply(&userToBand, &userToDevice, &toBand);
+    cairo_pattern_set_matrix(pattern, &userToBand);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_save(cairo);  // restoring drops the source's hold on the reused buffer
+    cairo_set_source(cairo, pattern);
+    cairo_fill_preserve(cairo);
+    cairo_restore(cairo);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_finish(band);  // Cairo holds no reference to the buffer after this
+    cairo_surface_destroy(band);
+  }
+  cairo_new_path(cairo);
   return true;
 }
 

@@ -34,8 +34,8 @@ void addPath(cairo_t* cairo) {
   cairo_rectangle(cairo, 2, 20, 28, 10);
 }
 
-std::vector<std::uint32_t> draw(const GradientCase& test, bool ours) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+std::vector<std::uint32_t> draw(const GradientCase& test, bool ours, int side = kSide) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
   cairo_t* cairo = cairo_create(surface);
   cairo_set_source_rgba(cairo, 0.2, 0.5, 0.1, 0.5);  // something underneath to composite over
   cairo_paint(cairo);
@@ -67,9 +67,9 @@ std::vector<std::uint32_t> draw(const GradientCase& test, bool ours) {
   cairo_surface_flush(surface);
   std::vector<std::uint32_t> pixels;
   const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < kSide; ++y) {
+  for (int y = 0; y < side; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) + y * stride);
-    pixels.insert(pixels.end(), row, row + kSide);
+    pixels.insert(pixels.end(), row, row + side);
   }
   cairo_surface_destroy(surface);
   return pixels;
@@ -128,6 +128,18 @@ TEST(RasterGradient, MatchesCairosGradientWithinOneOrTwoLevels) {
       EXPECT_LE(worst, 2) << test.name;
     }
   }
+}
+
+// A fill of a large widget is made in several bands of rows; the seams must not show.
+TEST(RasterGradient, LargeFillsMatchAcrossBands) {
+  const GradientCase test{"large", {{Color::rgb(1, 0.5, 0), 0}, {Color::rgb(0.1, 0.2, 0.9, 0.8), 1}}, {0, 0}, {32, 32},
+                          [](cairo_t* c) { cairo_scale(c, 36, 36); }};
+  const int side = 1150;
+  const auto expected = draw(test, false, side);
+  const auto actual = draw(test, true, side);
+  int worst = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, largestChannelDifference(expected[i], actual[i]));
+  EXPECT_LE(worst, 2);
 }
 
 TEST(RasterGradient, LeavesVectorSurfacesAndSingleStopsToCairo) {
