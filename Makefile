@@ -32,10 +32,9 @@ bench: build
 clean:
 	rm -rf $(BUILD_DIR) out
 
-# Reliability checks, each in a build directory of its own. SANITIZE_TARGETS= (empty) runs the
-# whole suite under AddressSanitizer + UBSan through CTest instead of the listed executables.
-SANITIZE_TARGETS ?= purrcast_store_tests purrcast_store_fault_tests purrcast_store_refresh_tests \
-	purrcast_store_refresh_fault_tests purrcast_weather_tests
+# Reliability checks, each in a build directory of its own. AddressSanitizer + UBSan run the whole
+# suite through CTest (but the browser test); SANITIZE_TARGETS="a b" runs only those executables.
+SANITIZE_TARGETS ?=
 TSAN_TARGETS ?= purrcast_store_tests purrcast_store_fault_tests purrcast_store_refresh_tests \
 	purrcast_store_refresh_fault_tests purrcast_weather_tests
 FUZZ_SECONDS ?= 20
