@@ -7,17 +7,16 @@
 #include "images/decoders.h"
 
 #if PURRCAST_HAVE_HEIF
-#include <dlfcn.h>
 #include <libheif/heif.h>
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <type_traits>
 
 #include "images/decode_plan.h"
 #include "images/shrinking_writer.h"
+#include "system/loaded_library.h"
 #endif
 
 namespace purrcast::images {
@@ -46,26 +45,19 @@ const HeifLibrary* heifLibrary() {
   static HeifLibrary library;
   static bool loaded = false;
   std::call_once(once, [] {
-    void* handle = dlopen("libheif.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return;
-    bool complete = true;
-    auto resolve = [&](auto& into, const char* name) {
-      into = reinterpret_cast<std::remove_reference_t<decltype(into)>>(dlsym(handle, name));
-      complete = complete && into != nullptr;
-    };
-    resolve(library.contextAlloc, "heif_context_alloc");
-    resolve(library.contextFree, "heif_context_free");
-    resolve(library.readFromMemory, "heif_context_read_from_memory_without_copy");
-    resolve(library.primaryImageHandle, "heif_context_get_primary_image_handle");
-    resolve(library.handleWidth, "heif_image_handle_get_width");
-    resolve(library.handleHeight, "heif_image_handle_get_height");
-    resolve(library.handleRelease, "heif_image_handle_release");
-    resolve(library.decodeImage, "heif_decode_image");
-    resolve(library.planeReadonly, "heif_image_get_plane_readonly");
-    resolve(library.imageWidth, "heif_image_get_width");
-    resolve(library.imageHeight, "heif_image_get_height");
-    resolve(library.imageRelease, "heif_image_release");
-    loaded = complete;
+    system::LoadedLibrary heif("libheif.so.1");
+    loaded = heif.resolve("heif_context_alloc", library.contextAlloc) &
+             heif.resolve("heif_context_free", library.contextFree) &
+             heif.resolve("heif_context_read_from_memory_without_copy", library.readFromMemory) &
+             heif.resolve("heif_context_get_primary_image_handle", library.primaryImageHandle) &
+             heif.resolve("heif_image_handle_get_width", library.handleWidth) &
+             heif.resolve("heif_image_handle_get_height", library.handleHeight) &
+             heif.resolve("heif_image_handle_release", library.handleRelease) &
+             heif.resolve("heif_decode_image", library.decodeImage) &
+             heif.resolve("heif_image_get_plane_readonly", library.planeReadonly) &
+             heif.resolve("heif_image_get_width", library.imageWidth) &
+             heif.resolve("heif_image_get_height", library.imageHeight) &
+             heif.resolve("heif_image_release", library.imageRelease);
   });
   return loaded ? &library : nullptr;
 }

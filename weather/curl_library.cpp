@@ -1,8 +1,8 @@
 #include "weather/curl_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "system/loaded_library.h"
 
 namespace purrcast::weather {
 namespace {
@@ -15,43 +15,30 @@ struct Loaded {
   std::string problem;
 };
 
-template <class Function>
-bool resolve(void* handle, const char* name, Function& into, std::string& problem) {
-  into = reinterpret_cast<Function>(dlsym(handle, name));
-  if (into == nullptr && problem.empty()) problem = std::string(kLibraryName) + " lacks " + name;
-  return into != nullptr;
-}
-
 Loaded load() {
   Loaded loaded;
-  // Never unloaded: the handles it gives out live as long as the process.
-  void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* error = dlerror();
-    loaded.problem = std::string("could not load ") + kLibraryName + (error != nullptr ? ": " + std::string(error) : "");
-    return loaded;
-  }
+  system::LoadedLibrary library(kLibraryName);
   CurlLibrary& curl = loaded.library;
-  std::string& problem = loaded.problem;
-  const bool resolved = resolve(handle, "curl_global_init", curl.globalInit, problem) &
-                        resolve(handle, "curl_easy_init", curl.easyInit, problem) &
-                        resolve(handle, "curl_easy_cleanup", curl.easyCleanup, problem) &
-                        resolve(handle, "curl_easy_setopt", curl.easySetopt, problem) &
-                        resolve(handle, "curl_easy_getinfo", curl.easyGetinfo, problem) &
-                        resolve(handle, "curl_easy_strerror", curl.easyStrerror, problem) &
-                        resolve(handle, "curl_multi_init", curl.multiInit, problem) &
-                        resolve(handle, "curl_multi_cleanup", curl.multiCleanup, problem) &
-                        resolve(handle, "curl_multi_add_handle", curl.multiAddHandle, problem) &
-                        resolve(handle, "curl_multi_remove_handle", curl.multiRemoveHandle, problem) &
-                        resolve(handle, "curl_multi_perform", curl.multiPerform, problem) &
-                        resolve(handle, "curl_multi_poll", curl.multiPoll, problem) &
-                        resolve(handle, "curl_multi_wakeup", curl.multiWakeup, problem) &
-                        resolve(handle, "curl_multi_info_read", curl.multiInfoRead, problem) &
-                        resolve(handle, "curl_slist_append", curl.slistAppend, problem) &
-                        resolve(handle, "curl_slist_free_all", curl.slistFreeAll, problem);
+  const bool resolved = library.resolve("curl_global_init", curl.globalInit) &
+                        library.resolve("curl_easy_init", curl.easyInit) &
+                        library.resolve("curl_easy_cleanup", curl.easyCleanup) &
+                        library.resolve("curl_easy_setopt", curl.easySetopt) &
+                        library.resolve("curl_easy_getinfo", curl.easyGetinfo) &
+                        library.resolve("curl_easy_strerror", curl.easyStrerror) &
+                        library.resolve("curl_multi_init", curl.multiInit) &
+                        library.resolve("curl_multi_cleanup", curl.multiCleanup) &
+                        library.resolve("curl_multi_add_handle", curl.multiAddHandle) &
+                        library.resolve("curl_multi_remove_handle", curl.multiRemoveHandle) &
+                        library.resolve("curl_multi_perform", curl.multiPerform) &
+                        library.resolve("curl_multi_poll", curl.multiPoll) &
+                        library.resolve("curl_multi_wakeup", curl.multiWakeup) &
+                        library.resolve("curl_multi_info_read", curl.multiInfoRead) &
+                        library.resolve("curl_slist_append", curl.slistAppend) &
+                        library.resolve("curl_slist_free_all", curl.slistFreeAll);
+  loaded.problem = library.problem();
   if (!resolved) return loaded;
   if (curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    problem = "libcurl could not initialise";
+    loaded.problem = "libcurl could not initialise";
     return loaded;
   }
   loaded.ok = true;
