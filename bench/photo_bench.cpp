@@ -3,14 +3,12 @@
 // photo loaded through its provider (decode included, as the host does for every entry).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "artwork/artwork.h"
 #include "images/image_decoding.h"
-#include "images/jpeg_encoder.h"
+#include "bench/camera_photo.h"
 #include "store/suite.h"
 #include "toolkit/render.h"
 #include "widgets/photo/custom_cat_views.h"
@@ -32,8 +30,8 @@ struct PhotoFixture {
     store::setGroupsRoot(root);
     auto suite = store::Suite::openCreatingContainer(store::kAppGroupIdentifier);
     directory = *customImagesDirectory(store::kAppGroupIdentifier);
-    writeCameraJpeg("camera-12mp.jpg", 4032, 3024);
-    writeCameraJpeg("camera-48mp.jpg", 8064, 6048);
+    bench::writeCameraJpeg(directory / "camera-12mp.jpg", 4032, 3024);
+    bench::writeCameraJpeg(directory / "camera-48mp.jpg", 8064, 6048);
     suite->setAll({{"city", std::string("Dublin")},
                    {"temperature", std::int64_t{14}},
                    {"weather_symbolName", std::string("cloud.sun.fill")},
@@ -43,19 +41,6 @@ struct PhotoFixture {
   ~PhotoFixture() {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
-  }
-
-  // Smooth gradients with sensor-like noise: compresses like a photo, not like a flat test card.
-  void writeCameraJpeg(const std::string& name, int width, int height) const {
-    std::minstd_rand noise(7);
-    images::writeJpeg(directory / name, width, height, [&](int y, std::uint8_t* rgb) {
-      for (int x = 0; x < width; ++x) {
-        const int grain = int(noise() % 17) - 8;
-        rgb[x * 3] = std::uint8_t(std::clamp(120 + 100 * x / width + grain, 0, 255));
-        rgb[x * 3 + 1] = std::uint8_t(std::clamp(90 + 120 * y / height + grain, 0, 255));
-        rgb[x * 3 + 2] = std::uint8_t(std::clamp(160 - 60 * (x + y) / (width + height) + grain, 0, 255));
-      }
-    }, images::JpegEncoding{.quality = 85});
   }
 
   void useForEverySlot(const std::string& name) const {

@@ -22,13 +22,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "images/jpeg_encoder.h"
+#include "bench/camera_photo.h"
 
 namespace {
 
@@ -93,19 +92,6 @@ std::string runForOutput(const std::vector<std::string>& arguments) {
   return output;
 }
 
-// Smooth gradients with sensor-like noise: compresses like a photo, not like a flat test card.
-void writeCameraJpeg(const fs::path& path, int width, int height) {
-  std::minstd_rand noise(7);
-  purrcast::images::writeJpeg(path, width, height, [&](int y, std::uint8_t* rgb) {
-    for (int x = 0; x < width; ++x) {
-      const int grain = static_cast<int>(noise() % 17) - 8;
-      rgb[x * 3] = static_cast<std::uint8_t>(std::clamp(120 + 100 * x / width + grain, 0, 255));
-      rgb[x * 3 + 1] = static_cast<std::uint8_t>(std::clamp(90 + 120 * y / height + grain, 0, 255));
-      rgb[x * 3 + 2] = static_cast<std::uint8_t>(std::clamp(160 - 60 * (x + y) / (width + height) + grain, 0, 255));
-    }
-  }, purrcast::images::JpegEncoding{.quality = 85});
-}
-
 struct Row {
   std::string label;
   ProcessMemory memory;
@@ -127,8 +113,8 @@ int main(int argc, char** argv) {
   runForOutput({host, "--groups", groups, "store", "demo"});
   const fs::path cameraDirectory = root / "camera";
   fs::create_directories(cameraDirectory);
-  writeCameraJpeg(cameraDirectory / "camera-12mp.jpg", 4032, 3024);
-  writeCameraJpeg(cameraDirectory / "camera-48mp.jpg", 8064, 6048);
+  purrcast::bench::writeCameraJpeg(cameraDirectory / "camera-12mp.jpg", 4032, 3024);
+  purrcast::bench::writeCameraJpeg(cameraDirectory / "camera-48mp.jpg", 8064, 6048);
 
   std::vector<Row> rows;
   auto render = [&](const std::string& label, const std::string& kind, const std::string& family) {
