@@ -4,11 +4,11 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
-#include <ostream>
-#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,14 +45,19 @@ class ScratchBuffer {
   std::size_t capacity_ = 0;
 };
 
+// PNG's integers are 32-bit big-endian.
+void putBigEndian(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
 void writeChunk(const ByteSink& sink, const char type[4], const std::uint8_t* data, std::size_t size) {
   std::uint8_t prefix[8];
-  for (int i = 0; i < 4; ++i) prefix[i] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+  putBigEndian(prefix, static_cast<std::uint32_t>(size));
   std::memcpy(prefix + 4, type, 4);
   std::uint32_t crc = libdeflate_crc32(0, prefix + 4, 4);
   if (size > 0) crc = libdeflate_crc32(crc, data, size);
   std::uint8_t suffix[4];
-  for (int i = 0; i < 4; ++i) suffix[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  putBigEndian(suffix, crc);
   sink(prefix, 8);
   if (size > 0) sink(data, size);
   sink(suffix, 4);
@@ -106,10 +111,8 @@ class RowFilter {
 
 void writeSignatureAndHeader(const ByteSink& sink, int width, int height) {
   std::array<std::uint8_t, 13> header{};
-  for (int i = 0; i < 4; ++i) {
-    header[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (24 - 8 * i));
-    header[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (24 - 8 * i));
-  }
+  putBigEndian(header.data(), static_cast<std::uint32_t>(width));
+  putBigEndian(header.data() + 4, static_cast<std::uint32_t>(height));
   header[8] = 8;  // bit depth
   header[9] = 6;  // RGBA
   sink(reinterpret_cast<const std::uint8_t*>("\x89PNG\r\n\x1a\n"), 8);

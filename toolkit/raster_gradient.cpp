@@ -45,8 +45,9 @@ struct PixelBox {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The device pixels the path can touch: its extents, within the clip and the surface.
-PixelBox fillBox(cairo_t* cairo, cairo_surface_t* target) {
+// The device pixels the path can touch: its extents, within the clip and the surface, which sits
+// at a whole-pixel offset in device space (a group's surface may).
+PixelBox fillBox(cairo_t* cairo, cairo_surface_t* target, double offsetX, double offsetY) {
   double x1, y1, x2, y2;
   cairo_fill_extents(cairo, &x1, &y1, &x2, &y2);
   double cx1, cy1, cx2, cy2;
@@ -61,12 +62,10 @@ PixelBox fillBox(cairo_t* cairo, cairo_surface_t* target) {
       minX = std::min(minX, dx), maxX = std::max(maxX, dx), minY = std::min(minY, dy), maxY = std::max(maxY, dy);
     }
   }
-  double offsetX = 0, offsetY = 0;  // a group's surface may sit at an offset in device space
-  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
   const int surfaceWidth = cairo_image_surface_get_width(target);
   const int surfaceHeight = cairo_image_surface_get_height(target);
   PixelBox box;
-  box.x = static_cast<int>(std::clamp(std::floor(minX + offsetX), 0.0, static_cast<double>(surfaceWidth))) ;
+  box.x = static_cast<int>(std::clamp(std::floor(minX + offsetX), 0.0, static_cast<double>(surfaceWidth)));
   box.y = static_cast<int>(std::clamp(std::floor(minY + offsetY), 0.0, static_cast<double>(surfaceHeight)));
   const int right = static_cast<int>(std::clamp(std::ceil(maxX + offsetX), 0.0, static_cast<double>(surfaceWidth)));
   const int bottom = static_cast<int>(std::clamp(std::ceil(maxY + offsetY), 0.0, static_cast<double>(surfaceHeight)));
@@ -101,7 +100,7 @@ bool fillLinearGradient(cairo_t* cairo, const std::vector<GradientStop>& stops, 
   const double b = positionAtDevice(0.5, 1.5) - c;
   if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) return false;
 
-  const PixelBox box = fillBox(cairo, target);
+  const PixelBox box = fillBox(cairo, target, offsetX, offsetY);
   if (box.width <= 0 || box.height <= 0) {
     cairo_new_path(cairo);
     return true;

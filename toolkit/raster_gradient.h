@@ -13,8 +13,9 @@ namespace purrcast::ui::raster {
 
 // Fills the current path (user space) with a linear gradient from `start` to `end` (user space),
 // padded beyond its ends as Cairo pads, and clears the path. Returns false and leaves the path
-// alone when the target is not an image surface (vector output keeps real gradients) or there
-// are fewer than two stops; the caller then fills through Cairo.
+// alone when the target is not an image surface whose device units are whole pixels (vector
+// output keeps real gradients, and so do raster layers inside it), when there are fewer than two
+// stops, or when the matrix is degenerate; the caller then fills through Cairo.
 bool fillLinearGradient(cairo_t* cairo, const std::vector<GradientStop>& stops, Point start, Point end);
 
 }  // namespace purrcast::ui::raster
