@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "toolkit/text/font_setup.h"
 #include "toolkit/text/symbol_renderer.h"
@@ -99,6 +100,37 @@ void addRunAttributes(PangoAttrList* list, const TextRun& run, const TextOptions
     // A box of the font's size, centred on the middle of the capitals like an inline symbol.
     PangoRectangle box{0, toPangoUnits(-0.86 * size), toPangoUnits(size * aspect), toPangoUnits(size)};
     insertRange(list, newSymbolShapeAttribute(run.symbolName, box), start, end);
+  }
+}
+
+// Pango lets a line break fall inside a character cluster in odd text (a combining mark after a
+// space, a joiner between scripts, an emoji modifier after a hyphen), and its word-then-character
+// wrapping then aborts the process on a line narrower than that cluster. Such text reaches us
+// from the store and the weather service, so every break inside a cluster is switched off. Each
+// inner position gets its own two-character range: over a longer range Pango would bring back the
+// breaks after hyphens inside it. Ordinary text has no inner breaks and lays out as before.
+void keepClustersWhole(const std::string& text, PangoAttrList* attributes) {
+  // In ASCII only CR LF forms a cluster, and no line may break inside it.
+  if (std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) return;
+  const int characters = static_cast<int>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+  const auto count = static_cast<std::size_t>(characters) + 1;
+  // Clusters as the script tailoring sees them (Indic rules join more) and as the plain Unicode
+  // rules do (the layout tailors item by item, so either may apply).
+  std::vector<PangoLogAttr> tailored(count);
+  std::vector<PangoLogAttr> plain(count);
+  pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(), tailored.data(),
+                      characters + 1);
+  pango_default_break(text.data(), static_cast<int>(text.size()), nullptr, plain.data(), characters + 1);
+  const char* previous = text.data();
+  const char* current = g_utf8_next_char(previous);
+  for (std::size_t index = 1; index < static_cast<std::size_t>(characters); ++index) {
+    const char* next = g_utf8_next_char(current);
+    if (!tailored[index].is_char_break || !plain[index].is_char_break) {
+      insertRange(attributes, pango_attr_allow_breaks_new(FALSE), static_cast<std::size_t>(previous - text.data()),
+                  static_cast<std::size_t>(next - text.data()));
+    }
+    previous = current;
+    current = next;
   }
 }
 
@@ -215,6 +247,7 @@ LayoutPointer buildLayout(std::span<const TextRun> runs, const TextOptions& opti
     if (text.size() > start) addRunAttributes(attributes, run, options, choice, start, text.size());
     if (cut) break;
   }
+  keepClustersWhole(text, attributes);
   pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
   pango_layout_set_attributes(layout.get(), attributes);
   pango_attr_list_unref(attributes);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,6 +300,33 @@ TEST(PangoTextEngine, InvalidUtf8IsRepairedNotFatal) {
   const TextMeasurement measured =
       engine().measure(plain(std::string("ab\xFF\xFE" "cd")), optionsWith(Font::system(12)), kUnlimited);
   EXPECT_GT(measured.size.width, 0);
+}
+
+// Texts where Pango itself would allow a line break inside a character cluster; laid out narrower
+// than a cluster, each used to abort the process inside Pango.
+TEST(PangoTextEngine, NarrowLinesNeverBreakInsideACharacterCluster) {
+  const std::vector<std::string> texts = {
+      "\u0627e \u0328\u0627",                          // a combining mark after a space, between scripts
+      "  \u094D\u200D\u0627\u200F",                    // a virama after spaces, a joiner, a mark
+      "\t\u200E\u0301e\u0915\u0645 \u200D\u0915",     // a mark after a direction mark after a tab
+      "-\u200C\U0001F3FD\u093E",                         // one cluster of four scripts' characters
+      "\uFF9E\u200C\u2010\u093E\U0001F3FD",             // a breaking hyphen inside a cluster
+      "0\u0645\u0631\uFFFD\uFFFD\u0628\u0627e\u0301 \u0328\u0627 e\uFFFD",  // as found by fuzzing
+  };
+  const std::vector<Font> fonts = {Font::system(17), Font::system(17, FontWeight::semibold, FontDesign::monospaced)};
+  for (const std::string& text : texts) {
+    for (const Font& font : fonts) {
+      for (const double width : {0.0, 3.0, 8.0, 20.0}) {
+        SCOPED_TRACE(text + " at width " + std::to_string(width));
+        const TextOptions options = optionsWith(font);
+        const TextMeasurement measured = engine().measure(plain(text), options, Size{width, kInfinity});
+        EXPECT_FALSE(measured.displayedText.empty());
+        EXPECT_TRUE(std::isfinite(measured.size.width) && std::isfinite(measured.size.height));
+        Canvas canvas(Size{std::max(measured.size.width, 1.0), std::max(measured.size.height, 1.0)}, 1);
+        engine().draw(canvas.cairo(), Rect{Point{}, measured.size}, plain(text), options, Color::white());
+      }
+    }
+  }
 }
 
 TEST(PangoTextEngine, MeasuresAlikeFromManyThreads) {
