@@ -30,9 +30,11 @@ BENCHMARK(measureTextCached)->Unit(benchmark::kMicrosecond);
 void measureTextUncached(benchmark::State& state) {
   const auto engine = makePangoTextEngine();
   const TextOptions options = quipOptions();
-  double width = 100;
+  // The engine's cache lives as long as the process, and the benchmark runs this function
+  // several times: the proposals go on widening across runs, so none is ever seen twice.
+  static double width = 100;
   for (auto _ : state) {
-    width += 0.001;  // a new proposal every time misses the cache
+    width += 0.001;
     benchmark::DoNotOptimize(engine->measure(kQuip, options, Size{width, 60}));
   }
 }
