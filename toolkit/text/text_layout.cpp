@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/text/font_setup.h"
@@ -112,26 +113,38 @@ void addRunAttributes(PangoAttrList* list, const TextRun& run, const TextOptions
 void keepClustersWhole(const std::string& text, PangoAttrList* attributes) {
   // In ASCII only CR LF forms a cluster, and no line may break inside it.
   if (std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) return;
-  const int characters = static_cast<int>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
-  const auto count = static_cast<std::size_t>(characters) + 1;
-  // Clusters as the script tailoring sees them (Indic rules join more) and as the plain Unicode
-  // rules do (the layout tailors item by item, so either may apply).
-  std::vector<PangoLogAttr> tailored(count);
-  std::vector<PangoLogAttr> plain(count);
-  pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(), tailored.data(),
-                      characters + 1);
-  pango_default_break(text.data(), static_cast<int>(text.size()), nullptr, plain.data(), characters + 1);
-  const char* previous = text.data();
-  const char* current = g_utf8_next_char(previous);
-  for (std::size_t index = 1; index < static_cast<std::size_t>(characters); ++index) {
-    const char* next = g_utf8_next_char(current);
-    if (!tailored[index].is_char_break || !plain[index].is_char_break) {
-      insertRange(attributes, pango_attr_allow_breaks_new(FALSE), static_cast<std::size_t>(previous - text.data()),
-                  static_cast<std::size_t>(next - text.data()));
+  // One text is laid out at every step of the shrink search and again to draw: its inner
+  // positions are found once (the two break passes cost about a tenth of a layout).
+  struct InnerPositions {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;  // byte ranges of two characters
+  };
+  static thread_local InnerPositions last;
+  if (last.text != text) {
+    last.text = text;
+    last.ranges.clear();
+    const int characters = static_cast<int>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+    const auto count = static_cast<std::size_t>(characters) + 1;
+    // Clusters as the script tailoring sees them (Indic rules join more) and as the plain
+    // Unicode rules do (the layout tailors item by item, so either may apply).
+    std::vector<PangoLogAttr> tailored(count);
+    std::vector<PangoLogAttr> plain(count);
+    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(), tailored.data(),
+                        characters + 1);
+    pango_default_break(text.data(), static_cast<int>(text.size()), nullptr, plain.data(), characters + 1);
+    const char* previous = text.data();
+    const char* current = g_utf8_next_char(previous);
+    for (std::size_t index = 1; index < static_cast<std::size_t>(characters); ++index) {
+      const char* next = g_utf8_next_char(current);
+      if (!tailored[index].is_char_break || !plain[index].is_char_break) {
+        last.ranges.emplace_back(static_cast<std::size_t>(previous - text.data()),
+                                 static_cast<std::size_t>(next - text.data()));
+      }
+      previous = current;
+      current = next;
     }
-    previous = current;
-    current = next;
   }
+  for (const auto& [start, end] : last.ranges) insertRange(attributes, pango_attr_allow_breaks_new(FALSE), start, end);
 }
 
 struct LayoutFacts {
