@@ -33,8 +33,8 @@ std::vector<std::uint8_t> straightRows(const Bitmap& bitmap) {
     const std::uint32_t alpha = p >> 24;
     for (int c = 0; c < 3; ++c) {
       const std::uint32_t channel = (p >> (16 - 8 * c)) & 0xFF;
-      rows[4 * i + static_cast<std::size_t>(c)] =
-          static_cast<std::uint8_t>(alpha == 0 ? 0 : std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+      rows[4 * i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+          alpha == 0 ? 0 : std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
     }
     rows[4 * i + 3] = static_cast<std::uint8_t>(alpha);
   }
@@ -51,7 +51,8 @@ std::size_t libdeflateUpFiltered(const Bitmap& bitmap, libdeflate_compressor* co
     const std::uint8_t* row = rows.data() + y * rowBytes;
     std::uint8_t* to = filtered.data() + y * (rowBytes + 1);
     to[0] = 2;
-    for (std::size_t i = 0; i < rowBytes; ++i) to[1 + i] = static_cast<std::uint8_t>(row[i] - (y > 0 ? row[i - rowBytes] : 0));
+    for (std::size_t i = 0; i < rowBytes; ++i)
+      to[1 + i] = static_cast<std::uint8_t>(row[i] - (y > 0 ? row[i - rowBytes] : 0));
   }
   out.resize(libdeflate_zlib_compress_bound(compressor, filtered.size()));
   return libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), out.data(), out.size());
@@ -70,7 +71,8 @@ std::size_t libpngFastest(const Bitmap& bitmap) {
       nullptr);
   png_set_compression_level(png, 1);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width), static_cast<png_uint_32>(bitmap.height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < bitmap.height; ++y) {
     png_write_row(png, rows.data() + static_cast<std::size_t>(y) * bitmap.width * 4);

@@ -38,7 +38,8 @@ const std::array<LengthSymbol, 259>& lengthSymbols() {
   static const std::array<LengthSymbol, 259> table = [] {
     constexpr std::uint16_t kBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    constexpr std::uint8_t kExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    constexpr std::uint8_t kExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
     std::array<LengthSymbol, 259> result{};
     for (int symbol = 0; symbol < 29; ++symbol) {
       const int end = symbol + 1 < 29 ? kBase[symbol + 1] : 259;
@@ -65,9 +66,8 @@ void huffmanLengths(const std::uint32_t* counts, int symbols, unsigned limit, st
     if (counts[s] == 0) leaves.push_back(s);
   }
   auto weightOf = [counts](int s) { return std::max<std::uint64_t>(counts[s], 1); };
-  std::sort(leaves.begin(), leaves.end(), [&](int a, int b) {
-    return weightOf(a) != weightOf(b) ? weightOf(a) < weightOf(b) : a < b;
-  });
+  std::sort(leaves.begin(), leaves.end(),
+            [&](int a, int b) { return weightOf(a) != weightOf(b) ? weightOf(a) < weightOf(b) : a < b; });
   // Two queues: the leaves in order of weight, and the merged nodes, which come out in order.
   const std::size_t count = leaves.size();
   weight.resize(2 * count - 1);
@@ -94,7 +94,8 @@ void huffmanLengths(const std::uint32_t* counts, int symbols, unsigned limit, st
   // until it fits, then shorten codes while it stays within (in units of 2^-limit).
   const std::uint64_t space = std::uint64_t{1} << limit;
   std::uint64_t used = 0;
-  for (unsigned length = 1; length <= limit; ++length) used += std::uint64_t{lengthCount[length]} << (limit - length);
+  for (unsigned length = 1; length <= limit; ++length)
+    used += std::uint64_t{lengthCount[length]} << (limit - length);
   while (used > space) {
     unsigned length = limit - 1;
     while (lengthCount[length] == 0) --length;
@@ -115,7 +116,8 @@ void huffmanLengths(const std::uint32_t* counts, int symbols, unsigned limit, st
   // The longest codes to the lightest leaves.
   std::size_t k = 0;
   for (unsigned length = limit; length >= 1; --length) {
-    for (unsigned n = 0; n < lengthCount[length]; ++n) lengths[leaves[k++]] = static_cast<std::uint8_t>(length);
+    for (unsigned n = 0; n < lengthCount[length]; ++n)
+      lengths[leaves[k++]] = static_cast<std::uint8_t>(length);
   }
 }
 
@@ -178,8 +180,8 @@ void forEachMatch(std::size_t length, Match&& match) {
 // Visits the block as literal stretches and runs, in order: runs from runStarts to where the
 // repeats end.
 template <typename Literals, typename Run>
-void forEachToken(const std::uint64_t* repeats, const std::uint64_t* runStarts, std::size_t from, std::size_t to,
-                  Literals&& literals, Run&& run) {
+void forEachToken(const std::uint64_t* repeats, const std::uint64_t* runStarts, std::size_t from,
+                  std::size_t to, Literals&& literals, Run&& run) {
   std::size_t i = from;
   while (i < to) {
     const std::size_t start = nextSet(runStarts, i, to);
@@ -191,24 +193,28 @@ void forEachToken(const std::uint64_t* repeats, const std::uint64_t* runStarts, 
   }
 }
 
-inline __attribute__((always_inline)) void makePairCodesLoop(const std::uint32_t* bits, const std::uint32_t* lengths, std::uint32_t* pairs) {
+inline __attribute__((always_inline)) void makePairCodesLoop(const std::uint32_t* bits,
+                                                             const std::uint32_t* lengths,
+                                                             std::uint32_t* pairs) {
   for (int second = 0; second < 256; ++second) {
     std::uint32_t* row = pairs + 256 * second;
     for (int first = 0; first < 256; ++first) {
-      row[first] = (bits[first] | (bits[second] << lengths[first])) | ((lengths[first] + lengths[second]) << 27);
+      row[first] =
+          (bits[first] | (bits[second] << lengths[first])) | ((lengths[first] + lengths[second]) << 27);
     }
   }
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same loop with AVX2's per-lane shifts, which the vectoriser then uses.
-__attribute__((target("avx2"))) void makePairCodesAvx2(const std::uint32_t* bits, const std::uint32_t* lengths,
-                                                       std::uint32_t* pairs) {
+__attribute__((target("avx2"))) void makePairCodesAvx2(const std::uint32_t* bits,
+                                                       const std::uint32_t* lengths, std::uint32_t* pairs) {
   makePairCodesLoop(bits, lengths, pairs);
 }
 #endif
 
-void makePairCodes(const std::uint32_t* bits, const std::uint32_t* lengths, std::uint32_t* pairs, Kernels kernels) {
+void makePairCodes(const std::uint32_t* bits, const std::uint32_t* lengths, std::uint32_t* pairs,
+                   Kernels kernels) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (kernels == Kernels::best && processorHasVectorKernels()) {
     makePairCodesAvx2(bits, lengths, pairs);
@@ -271,11 +277,14 @@ void DeflateWriter::buildCodes(const std::uint8_t* data, std::size_t size) {
           }
           for (; i < to; ++i) ++tables[0][data[i]];
         },
-        [&](std::size_t length) { forEachMatch(length, [&](std::size_t take) { ++tables[0][lengths[take].symbol]; }); });
+        [&](std::size_t length) {
+          forEachMatch(length, [&](std::size_t take) { ++tables[0][lengths[take].symbol]; });
+        });
   }
   std::array<std::uint32_t, kSymbols> counts{};
   for (const auto& table : tables) {
-    for (int s = 0; s < kSymbols; ++s) counts[static_cast<std::size_t>(s)] += table[static_cast<std::size_t>(s)];
+    for (int s = 0; s < kSymbols; ++s)
+      counts[static_cast<std::size_t>(s)] += table[static_cast<std::size_t>(s)];
   }
   // Every symbol gets a code: the sample may have missed some the block holds.
   for (auto& count : counts) ++count;
@@ -313,7 +322,8 @@ void DeflateWriter::writeHeader(bool last) {
     i += run;
     const std::uint8_t value = all[i - run];
     if (value == 0) {
-      for (; run >= 11; run -= std::min(run, 138)) tokens.push_back({18, static_cast<std::uint8_t>(std::min(run, 138) - 11)});
+      for (; run >= 11; run -= std::min(run, 138))
+        tokens.push_back({18, static_cast<std::uint8_t>(std::min(run, 138) - 11)});
       if (run >= 3) {
         tokens.push_back({17, static_cast<std::uint8_t>(run - 3)});
         run = 0;
@@ -321,7 +331,8 @@ void DeflateWriter::writeHeader(bool last) {
     } else {
       tokens.push_back({value, 0});
       --run;
-      for (; run >= 3; run -= std::min(run, 6)) tokens.push_back({16, static_cast<std::uint8_t>(std::min(run, 6) - 3)});
+      for (; run >= 3; run -= std::min(run, 6))
+        tokens.push_back({16, static_cast<std::uint8_t>(std::min(run, 6) - 3)});
     }
     for (; run > 0; --run) tokens.push_back({value, 0});
   }
@@ -384,17 +395,20 @@ void DeflateWriter::writeLiterals(const std::uint8_t* data, std::size_t from, st
 }
 
 void DeflateWriter::writeRun(std::size_t length) {
-  forEachMatch(length, [&](std::size_t take) { putBits(matchCodes_[take] & 0xFFFFFFu, matchCodes_[take] >> 24); });
+  forEachMatch(length,
+               [&](std::size_t take) { putBits(matchCodes_[take] & 0xFFFFFFu, matchCodes_[take] >> 24); });
 }
 
 void DeflateWriter::writeTokens(const std::uint8_t* data, std::size_t size) {
   forEachToken(
-      repeats_.data(), runStarts_.data(), 0, size, [&](std::size_t from, std::size_t to) { writeLiterals(data, from, to); },
+      repeats_.data(), runStarts_.data(), 0, size,
+      [&](std::size_t from, std::size_t to) { writeLiterals(data, from, to); },
       [&](std::size_t length) { writeRun(length); });
   putBits(codes_[kEndOfBlock].bits, codes_[kEndOfBlock].length);
 }
 
-std::size_t DeflateWriter::addBlock(const std::uint8_t* data, std::size_t size, bool last, std::uint8_t* out) {
+std::size_t DeflateWriter::addBlock(const std::uint8_t* data, std::size_t size, bool last,
+                                    std::uint8_t* out) {
   out_ = out;
   if (!started_) {
     putBits(0x78, 8);  // deflate, 32 KB window

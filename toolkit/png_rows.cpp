@@ -48,10 +48,14 @@ std::uint8_t paethPredictor(int a, int b, int c) {
 std::uint8_t residue(Filter filter, const std::uint8_t* x, const std::uint8_t* b, std::size_t i) {
   const int a = x[i - 4], c = b[i - 4];
   switch (filter) {
-    case kSub: return static_cast<std::uint8_t>(x[i] - a);
-    case kUp: return static_cast<std::uint8_t>(x[i] - b[i]);
-    case kAverage: return static_cast<std::uint8_t>(x[i] - ((a + b[i]) >> 1));
-    case kPaeth: return static_cast<std::uint8_t>(x[i] - paethPredictor(a, b[i], c));
+    case kSub:
+      return static_cast<std::uint8_t>(x[i] - a);
+    case kUp:
+      return static_cast<std::uint8_t>(x[i] - b[i]);
+    case kAverage:
+      return static_cast<std::uint8_t>(x[i] - ((a + b[i]) >> 1));
+    case kPaeth:
+      return static_cast<std::uint8_t>(x[i] - paethPredictor(a, b[i], c));
   }
   return x[i];
 }
@@ -68,8 +72,8 @@ Filter choose(const unsigned sums[4]) {
   return static_cast<Filter>(best + 1);
 }
 
-void writeFiltered(Filter filter, const std::uint8_t* x, const std::uint8_t* b, std::size_t from, std::size_t to,
-                   std::uint8_t* out) {
+void writeFiltered(Filter filter, const std::uint8_t* x, const std::uint8_t* b, std::size_t from,
+                   std::size_t to, std::uint8_t* out) {
   for (std::size_t i = from; i < to; ++i) out[i] = residue(filter, x, b, i);
 }
 
@@ -95,10 +99,11 @@ void filterPortable(const std::uint8_t* x, const std::uint8_t* b, std::size_t si
 
 #define PURRCAST_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
-__attribute__((target("avx2"))) void straightPixelsAvx2(const std::uint32_t* in, int width, std::uint8_t* out) {
+__attribute__((target("avx2"))) void straightPixelsAvx2(const std::uint32_t* in, int width,
+                                                        std::uint8_t* out) {
   // BGRA in memory (little-endian ARGB words) to RGBA.
-  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
-                                        10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6,
+                                        5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   const __m256i opaqueAlpha = _mm256_set1_epi32(255);
   const __m256i zero = _mm256_setzero_si256();
   int x = 0;
@@ -145,21 +150,22 @@ PURRCAST_AVX2_INLINE __m256i residue32(const std::uint8_t* x, const std::uint8_t
   const __m256i vb = load32(b);
   if constexpr (filter == kAverage) {
     // floor((a + b) / 2): the rounding-up average less the carried low bit.
-    return _mm256_sub_epi8(
-        vx, _mm256_sub_epi8(_mm256_avg_epu8(va, vb), _mm256_and_si256(_mm256_xor_si256(va, vb), _mm256_set1_epi8(1))));
+    return _mm256_sub_epi8(vx,
+                           _mm256_sub_epi8(_mm256_avg_epu8(va, vb),
+                                           _mm256_and_si256(_mm256_xor_si256(va, vb), _mm256_set1_epi8(1))));
   }
   const __m256i vc = load32(b - 4);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i low = paeth16(_mm256_unpacklo_epi8(va, zero), _mm256_unpacklo_epi8(vb, zero),
-                              _mm256_unpacklo_epi8(vc, zero));
-  const __m256i high = paeth16(_mm256_unpackhi_epi8(va, zero), _mm256_unpackhi_epi8(vb, zero),
-                               _mm256_unpackhi_epi8(vc, zero));
+  const __m256i low =
+      paeth16(_mm256_unpacklo_epi8(va, zero), _mm256_unpacklo_epi8(vb, zero), _mm256_unpacklo_epi8(vc, zero));
+  const __m256i high =
+      paeth16(_mm256_unpackhi_epi8(va, zero), _mm256_unpackhi_epi8(vb, zero), _mm256_unpackhi_epi8(vc, zero));
   return _mm256_sub_epi8(vx, _mm256_packus_epi16(low, high));
 }
 
 template <Filter filter>
-__attribute__((target("avx2"))) void writeResidues(const std::uint8_t* x, const std::uint8_t* b, std::size_t whole,
-                                                   std::uint8_t* out) {
+__attribute__((target("avx2"))) void writeResidues(const std::uint8_t* x, const std::uint8_t* b,
+                                                   std::size_t whole, std::uint8_t* out) {
   for (std::size_t i = 0; i < whole; i += 32) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), residue32<filter>(x + i, b + i));
   }
@@ -174,8 +180,8 @@ __attribute__((target("avx2"))) unsigned horizontalSum(__m256i sums) {
   return static_cast<unsigned>(_mm_cvtsi128_si64(folded) + _mm_extract_epi64(folded, 1));
 }
 
-__attribute__((target("avx2"))) void filterAvx2(const std::uint8_t* x, const std::uint8_t* b, std::size_t size,
-                                                std::uint8_t* out) {
+__attribute__((target("avx2"))) void filterAvx2(const std::uint8_t* x, const std::uint8_t* b,
+                                                std::size_t size, std::uint8_t* out) {
   const std::size_t whole = size / 32 * 32;
   __m256i sub = _mm256_setzero_si256(), up = sub, average = sub, paeth = sub;
   // Every other 32 bytes are enough to tell the filters apart, at half the cost (see scored()).
@@ -194,15 +200,24 @@ __attribute__((target("avx2"))) void filterAvx2(const std::uint8_t* x, const std
   const Filter filter = choose(sums);
   out[0] = filter;
   switch (filter) {
-    case kSub: writeResidues<kSub>(x, b, whole, out + 1); break;
-    case kUp: writeResidues<kUp>(x, b, whole, out + 1); break;
-    case kAverage: writeResidues<kAverage>(x, b, whole, out + 1); break;
-    case kPaeth: writeResidues<kPaeth>(x, b, whole, out + 1); break;
+    case kSub:
+      writeResidues<kSub>(x, b, whole, out + 1);
+      break;
+    case kUp:
+      writeResidues<kUp>(x, b, whole, out + 1);
+      break;
+    case kAverage:
+      writeResidues<kAverage>(x, b, whole, out + 1);
+      break;
+    case kPaeth:
+      writeResidues<kPaeth>(x, b, whole, out + 1);
+      break;
   }
   writeFiltered(filter, x, b, whole, size, out + 1);
 }
 
-__attribute__((target("avx2"))) void markRepeatsAvx2(const std::uint8_t* data, std::size_t size, std::uint64_t* bits) {
+__attribute__((target("avx2"))) void markRepeatsAvx2(const std::uint8_t* data, std::size_t size,
+                                                     std::uint64_t* bits) {
   std::size_t i = 0;
   for (; i + 64 <= size; i += 64) {
     const auto* p = reinterpret_cast<const __m256i*>(data + i);
