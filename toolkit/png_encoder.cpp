@@ -1,8 +1,11 @@
-// PNG writing: straight-alpha RGBA rows with the Up filter, compressed by libdeflate in one piece
-// for widget-sized images and streamed through zlib for larger ones.
-#include <libdeflate.h>
-#include <zlib.h>
+// PNG writing: rows filtered and compressed by the encoder's own deflate (png_rows, png_deflate) in
+// blocks of a few hundred kilobytes, each block an IDAT chunk written as soon as it is made, so a
+// large image never holds a second copy of its pixels.
+#include "toolkit/png_encoder.h"
 
+#include <libdeflate.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -12,18 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/png_deflate.h"
 #include "toolkit/render.h"
 
 namespace purrcast::ui {
 namespace {
-
-// Premultiplied to straight alpha, rounding to nearest.
-std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
-  if (alpha == 0) return 0;
-  if (alpha == 255) return static_cast<std::uint8_t>(channel);
-  const std::uint32_t value = (channel * 255 + alpha / 2) / alpha;
-  return static_cast<std::uint8_t>(value > 255 ? 255 : value);
-}
 
 // Receives the PNG's bytes in order.
 using ByteSink = std::function<void(const std::uint8_t*, std::size_t)>;
@@ -63,52 +59,6 @@ void writeChunk(const ByteSink& sink, const char type[4], const std::uint8_t* da
   sink(suffix, 4);
 }
 
-// Straight-alpha RGBA rows, filtered: Up (each byte minus the byte above) compresses widget art
-// best for its cost, backgrounds being gradients and flat fills; the first row, with nothing
-// above, uses Sub.
-class RowFilter {
- public:
-  explicit RowFilter(const Bitmap& bitmap)
-      : bitmap_(bitmap), current_(static_cast<std::size_t>(bitmap.width) * 4), above_(current_.size()) {}
-
-  std::size_t rowBytes() const { return current_.size() + 1; }
-
-  // Writes row y (rows must come in order) as rowBytes() bytes: the filter type, then the row.
-  void filter(int y, std::uint8_t* out) {
-    const std::uint32_t* in = bitmap_.pixels.data() + static_cast<std::size_t>(y) * bitmap_.width;
-    for (int x = 0; x < bitmap_.width; ++x) {
-      const std::uint32_t p = in[x];
-      const std::uint32_t a = p >> 24;
-      std::uint8_t* pixel = current_.data() + 4 * static_cast<std::size_t>(x);
-      if (a == 255) {  // most pixels are opaque: no division
-        pixel[0] = static_cast<std::uint8_t>(p >> 16);
-        pixel[1] = static_cast<std::uint8_t>(p >> 8);
-        pixel[2] = static_cast<std::uint8_t>(p);
-      } else {
-        pixel[0] = unpremultiply((p >> 16) & 0xFF, a);
-        pixel[1] = unpremultiply((p >> 8) & 0xFF, a);
-        pixel[2] = unpremultiply(p & 0xFF, a);
-      }
-      pixel[3] = static_cast<std::uint8_t>(a);
-    }
-    if (y == 0) {
-      out[0] = 1;
-      for (std::size_t i = 0; i < current_.size(); ++i) {
-        out[1 + i] = static_cast<std::uint8_t>(current_[i] - (i >= 4 ? current_[i - 4] : 0));
-      }
-    } else {
-      out[0] = 2;
-      for (std::size_t i = 0; i < current_.size(); ++i) out[1 + i] = static_cast<std::uint8_t>(current_[i] - above_[i]);
-    }
-    current_.swap(above_);
-  }
-
- private:
-  const Bitmap& bitmap_;
-  std::vector<std::uint8_t> current_;
-  std::vector<std::uint8_t> above_;
-};
-
 void writeSignatureAndHeader(const ByteSink& sink, int width, int height) {
   std::array<std::uint8_t, 13> header{};
   putBigEndian(header.data(), static_cast<std::uint32_t>(width));
@@ -119,92 +69,58 @@ void writeSignatureAndHeader(const ByteSink& sink, int width, int height) {
   writeChunk(sink, "IHDR", header.data(), header.size());
 }
 
-// The whole image filtered into one buffer and compressed by libdeflate at once: the fastest way
-// for widget-sized images.
-bool encodeWhole(const Bitmap& bitmap, const ByteSink& sink) {
-  // Filtered rows and compressed bytes go to per-thread buffers kept for the next image: a
-  // widget-sized buffer freed and allocated again costs its page faults every time.
-  thread_local ScratchBuffer raw;
-  thread_local ScratchBuffer compressed;
-  RowFilter rows(bitmap);
-  const std::size_t rawSize = rows.rowBytes() * static_cast<std::size_t>(bitmap.height);
-  raw.reserve(rawSize);
-  for (int y = 0; y < bitmap.height; ++y) rows.filter(y, raw.data() + static_cast<std::size_t>(y) * rows.rowBytes());
+// Filtered bytes per deflate block: a small widget at 3x is one block, so its codes are fitted once.
+constexpr std::size_t kBlockBytes = 1024 * 1024;
+// Bytes kept before a block: the end of the previous one, which its runs may repeat.
+constexpr std::size_t kHistory = 16;
 
-  // The compressor's tables are large; one per thread is kept for the next image.
-  thread_local std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
-  if (!compressor) return false;
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
-  compressed.reserve(bound);
-  const std::size_t compressedSize = libdeflate_zlib_compress(compressor.get(), raw.data(), rawSize, compressed.data(), bound);
-  if (compressedSize == 0) return false;
-  writeSignatureAndHeader(sink, bitmap.width, bitmap.height);
-  writeChunk(sink, "IDAT", compressed.data(), compressedSize);
-  writeChunk(sink, "IEND", nullptr, 0);
-  return true;
-}
-
-// Row by row through zlib, each 64 KB of output an IDAT chunk: memory stays a few rows and zlib's
-// window however large the image, at some speed.
-bool encodeStreaming(const Bitmap& bitmap, const ByteSink& sink) {
-  z_stream stream{};
-  if (deflateInit(&stream, 1) != Z_OK) return false;
-  RowFilter rows(bitmap);
-  std::vector<std::uint8_t> row(rows.rowBytes());
-  std::vector<std::uint8_t> output(64 * 1024);
-  writeSignatureAndHeader(sink, bitmap.width, bitmap.height);
-  bool ok = true;
-  auto drain = [&](int flush) {
-    do {
-      stream.next_out = output.data();
-      stream.avail_out = static_cast<uInt>(output.size());
-      const int status = deflate(&stream, flush);
-      if (status == Z_STREAM_ERROR) {
-        ok = false;
-        return;
-      }
-      const std::size_t produced = output.size() - stream.avail_out;
-      if (produced > 0) writeChunk(sink, "IDAT", output.data(), produced);
-    } while (stream.avail_out == 0);
-  };
-  for (int y = 0; y < bitmap.height && ok; ++y) {
-    rows.filter(y, row.data());
-    stream.next_in = row.data();
-    stream.avail_in = static_cast<uInt>(row.size());
-    drain(Z_NO_FLUSH);
-  }
-  if (ok) drain(Z_FINISH);
-  deflateEnd(&stream);
-  if (ok) writeChunk(sink, "IEND", nullptr, 0);
-  return ok;
-}
-
-// Widget-sized images (a small widget at 3x is 0.9 MB of rows) take the fast path; larger ones
-// stream, so a large widget's render does not hold a second and third copy of its pixels.
-constexpr std::size_t kWholeImageLimitBytes = 1u << 20;
-
-bool encodePngTo(const Bitmap& bitmap, const ByteSink& sink) {
+bool encodePngTo(const Bitmap& bitmap, png::Kernels kernels, const ByteSink& sink) {
   if (bitmap.width <= 0 || bitmap.height <= 0 ||
       bitmap.pixels.size() < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
     return false;
   }
-  const std::size_t rawSize = (static_cast<std::size_t>(bitmap.width) * 4 + 1) * static_cast<std::size_t>(bitmap.height);
-  return rawSize <= kWholeImageLimitBytes ? encodeWhole(bitmap, sink) : encodeStreaming(bitmap, sink);
+  // Per-thread buffers and tables kept for the next image: a widget-sized buffer freed and
+  // allocated again costs its page faults every time.
+  thread_local ScratchBuffer filtered;
+  thread_local ScratchBuffer compressed;
+  thread_local png::DeflateWriter deflate;
+  deflate.begin(kernels);
+  png::RowFilter rows(bitmap, kernels);
+  const std::size_t rowBytes = rows.rowBytes();
+  const int rowsPerBlock = static_cast<int>(std::max<std::size_t>(1, kBlockBytes / rowBytes));
+  const std::size_t blockCapacity = static_cast<std::size_t>(rowsPerBlock) * rowBytes;
+  filtered.reserve(kHistory + blockCapacity);
+  compressed.reserve(png::DeflateWriter::bound(blockCapacity));
+  std::uint8_t* block = filtered.data() + kHistory;
+  std::memset(filtered.data(), 0, kHistory);
+  writeSignatureAndHeader(sink, bitmap.width, bitmap.height);
+  for (int top = 0; top < bitmap.height; top += rowsPerBlock) {
+    const int count = std::min(rowsPerBlock, bitmap.height - top);
+    for (int row = 0; row < count; ++row) rows.filter(top + row, block + static_cast<std::size_t>(row) * rowBytes);
+    const std::size_t size = static_cast<std::size_t>(count) * rowBytes;
+    const bool last = top + count >= bitmap.height;
+    const std::size_t produced = deflate.addBlock(block, size, last, compressed.data());
+    if (produced > 0) writeChunk(sink, "IDAT", compressed.data(), produced);
+    std::memmove(block - kHistory, block + size - kHistory, kHistory);
+  }
+  writeChunk(sink, "IEND", nullptr, 0);
+  return true;
 }
 
 }  // namespace
 
-std::string encodePng(const Bitmap& bitmap) {
+std::string png::encode(const Bitmap& bitmap, Kernels kernels) {
   std::string png;
-  const bool encoded = encodePngTo(bitmap, [&png](const std::uint8_t* data, std::size_t size) {
+  const bool encoded = encodePngTo(bitmap, kernels, [&png](const std::uint8_t* data, std::size_t size) {
     png.append(reinterpret_cast<const char*>(data), size);
   });
   return encoded ? png : std::string();
 }
 
+std::string encodePng(const Bitmap& bitmap) { return png::encode(bitmap, png::Kernels::best); }
+
 bool writePng(const Bitmap& bitmap, std::ostream& out) {
-  const bool encoded = encodePngTo(bitmap, [&out](const std::uint8_t* data, std::size_t size) {
+  const bool encoded = encodePngTo(bitmap, png::Kernels::best, [&out](const std::uint8_t* data, std::size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   });
   return encoded && out.good();

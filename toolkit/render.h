@@ -57,7 +57,7 @@ struct RenderedImage {
 };
 RenderedImage renderToImage(const View& view, const RenderRequest& request);
 
-// PNG bytes of a bitmap (libdeflate-compressed, straight alpha).
+// PNG bytes of a bitmap (straight alpha, compressed by the encoder's own deflate: see png_deflate.h).
 std::string encodePng(const Bitmap& bitmap);
 // The same bytes written to a stream as they are made, without a copy of the whole file.
 bool writePng(const Bitmap& bitmap, std::ostream& out);

@@ -72,12 +72,14 @@ constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+// Ours is also made the process's current configuration, before any font map exists: Pango
+// otherwise starts a thread that loads the system's (dozens of XML files under /etc/fonts, most of
+// a render process's start-up), and anything asking fontconfig for its default would load it too.
 FcConfig* processFontConfiguration() {
   static FcConfig* const configuration = [] {
-    FcInit();
     FcConfig* config = FcConfigCreate();
     if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfiguration), FcTrue) ||
-        !FcConfigBuildFonts(config)) {
+        !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
       FcConfigDestroy(config);
       throw std::runtime_error("font configuration could not be built");
     }
@@ -91,8 +93,9 @@ struct ThreadPango {
   PangoContext* context = nullptr;
 
   ThreadPango() {
+    FcConfig* configuration = processFontConfiguration();  // first: see there
     fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), processFontConfiguration());
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), configuration);
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72);
     context = pango_font_map_create_context(fontMap);
     pango_cairo_context_set_resolution(context, 72);
