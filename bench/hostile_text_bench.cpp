@@ -71,8 +71,8 @@ std::string randomText(const std::vector<std::string>& pool, std::size_t count, 
 
 const std::vector<std::string> kBreaksSpacesAndAcutes = {"\n", " ", "\u0301"};
 const std::vector<std::string> kMixedScripts = {
-    "a", "Z", " ", "\n", "-", "\t", "\u0301", "\u200D", "\u200B", "\u2028", "\u0627", "\u05D0",
-    "\u0915", "\u094D", "\u3042", "\U0001F3FD", "\U0001F408", "\xFF"};
+    "a",      "Z",      " ",      "\n",     "-",      "\t",     "\u0301",     "\u200D",     "\u200B",
+    "\u2028", "\u0627", "\u05D0", "\u0915", "\u094D", "\u3042", "\U0001F3FD", "\U0001F408", "\xFF"};
 
 // A temporary groups root holding the demo snapshot, installed for the benchmark's lifetime.
 class HostileStore {
@@ -91,7 +91,9 @@ class HostileStore {
   HostileStore(const HostileStore&) = delete;
   HostileStore& operator=(const HostileStore&) = delete;
 
-  std::shared_ptr<store::Suite> suite() const { return store::Suite::openCreatingContainer(store::kAppGroupIdentifier); }
+  std::shared_ptr<store::Suite> suite() const {
+    return store::Suite::openCreatingContainer(store::kAppGroupIdentifier);
+  }
 
  private:
   std::filesystem::path root_;
@@ -102,7 +104,8 @@ void renderWidgets(Slowest* slowest) {
     if (!configuration.provider || !configuration.view) continue;
     for (ui::WidgetFamily family : configuration.widgetFamilies()) {
       const auto render = [&] {
-        const AnyTimeline timeline = host::requestTimeline(*configuration.provider, TimelineContext{family, false});
+        const AnyTimeline timeline =
+            host::requestTimeline(*configuration.provider, TimelineContext{family, false});
         ui::RenderRequest request;
         request.family = family;
         request.scale = 2;
@@ -110,8 +113,10 @@ void renderWidgets(Slowest* slowest) {
         request.contentMarginsDisabled = configuration.contentMarginsDisabled.value_or(false);
         benchmark::DoNotOptimize(ui::renderToImage(configuration.view(timeline.entries.front()), request));
       };
-      if (slowest == nullptr) render();
-      else slowest->time(configuration.kind + " " + std::string(ui::name(family)), render);
+      if (slowest == nullptr)
+        render();
+      else
+        slowest->time(configuration.kind + " " + std::string(ui::name(family)), render);
     }
   }
 }
@@ -137,15 +142,27 @@ void renderEveryWidget(benchmark::State& state, const std::string& text) {
 
 // For comparison: the demo's own city.
 BENCHMARK_CAPTURE(renderEveryWidget, city_demo, std::string("Dublin, Ireland"))
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(renderEveryWidget, city_900_breaks_spaces_acutes, randomText(kBreaksSpacesAndAcutes, 900, 1))
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(renderEveryWidget, city_3000_breaks_spaces_acutes, randomText(kBreaksSpacesAndAcutes, 3000, 2))
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(renderEveryWidget, city_900_breaks_spaces_acutes,
+                  randomText(kBreaksSpacesAndAcutes, 900, 1))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(renderEveryWidget, city_3000_breaks_spaces_acutes,
+                  randomText(kBreaksSpacesAndAcutes, 3000, 2))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(renderEveryWidget, city_10000_mixed, randomText(kMixedScripts, 10'000, 3))
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(renderEveryWidget, city_20000_joiners, randomText({"\u200D"}, 20'000, 4))
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // A content state of 3,944 bytes, within the platform's 4 KB cap, whose texts are line breaks,
 // spaces and combining marks.

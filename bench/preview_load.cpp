@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -65,7 +64,8 @@ class Connection {
   std::pair<int, std::string> get(const std::string& target) {
     const std::string request =
         "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n\r\n";
-    if (::send(descriptor_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+    if (::send(descriptor_, request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size())) {
       return {0, {}};
     }
     std::string answer;
@@ -137,8 +137,8 @@ Server startServer(const Arguments& arguments, const fs::path& groups) {
     ::dup2(output[1], STDOUT_FILENO);
     ::close(output[0]);
     const std::string groupsText = groups.string();
-    execl(arguments.binary.c_str(), arguments.binary.c_str(), "--groups", groupsText.c_str(), "serve", "--port", "0",
-          static_cast<char*>(nullptr));
+    execl(arguments.binary.c_str(), arguments.binary.c_str(), "--groups", groupsText.c_str(), "serve",
+          "--port", "0", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(output[1]);
@@ -195,7 +195,8 @@ void run(const Arguments& arguments) {
   for (auto& thread : clients) thread.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   const long residentAtEnd = residentKilobytes(server.pid);
-  const double processorPerRequest = (processorMilliseconds(server.pid) - processorBefore) / arguments.requests;
+  const double processorPerRequest =
+      (processorMilliseconds(server.pid) - processorBefore) / arguments.requests;
 
   std::vector<double> all;
   for (const auto& some : latencies) all.insert(all.end(), some.begin(), some.end());
@@ -203,8 +204,9 @@ void run(const Arguments& arguments) {
               arguments.family.c_str(), arguments.clients, arguments.requests);
   std::printf("  latency   median %.2f ms   p90 %.2f ms   p99 %.2f ms   max %.2f ms\n", percentile(all, 0.5),
               percentile(all, 0.9), percentile(all, 0.99), percentile(all, 1.0));
-  std::printf("  throughput %.0f requests/s, %d not answered 200; the server's processor time %.2f ms a request\n",
-              static_cast<double>(all.size()) / seconds, failures.load(), processorPerRequest);
+  std::printf(
+      "  throughput %.0f requests/s, %d not answered 200; the server's processor time %.2f ms a request\n",
+      static_cast<double>(all.size()) / seconds, failures.load(), processorPerRequest);
   std::printf("  server RSS  after warm-up %ld KB   highest %ld KB   at the end %ld KB", residentAfterWarmUp,
               residentHighest, residentAtEnd);
   if (residentSamples.size() >= 4) {
@@ -223,7 +225,8 @@ void run(const Arguments& arguments) {
   ::kill(server.pid, SIGINT);
   int exitStatus = 0;
   ::waitpid(server.pid, &exitStatus, 0);
-  std::printf(", Ctrl-C stopped the server in %.1f ms (exit %d)\n", Milliseconds(Clock::now() - interrupted).count(),
+  std::printf(", Ctrl-C stopped the server in %.1f ms (exit %d)\n",
+              Milliseconds(Clock::now() - interrupted).count(),
               WIFEXITED(exitStatus) ? WEXITSTATUS(exitStatus) : -1);
   std::error_code ignored;
   fs::remove_all(groups, ignored);

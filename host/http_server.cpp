@@ -83,7 +83,8 @@ void queueResponse(MHD_Connection* connection, const HttpResponse& answer) {
   if (response == nullptr) return;
   microHttpd().addResponseHeader(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.c_str());
   microHttpd().addResponseHeader(response, "X-Content-Type-Options", "nosniff");
-  for (const auto& [name, value] : answer.headers) microHttpd().addResponseHeader(response, name.c_str(), value.c_str());
+  for (const auto& [name, value] : answer.headers)
+    microHttpd().addResponseHeader(response, name.c_str(), value.c_str());
   microHttpd().queueResponse(connection, static_cast<unsigned int>(answer.status), response);
   microHttpd().destroyResponse(response);
 }
@@ -186,7 +187,8 @@ MHD_Result countHeader(void* closure, MHD_ValueKind, const char* name, const cha
 }
 
 // What can be refused before a worker sees the request; none when it may go on.
-std::optional<HttpResponse> refusal(MHD_Connection* connection, const Exchange& exchange, std::string_view method) {
+std::optional<HttpResponse> refusal(MHD_Connection* connection, const Exchange& exchange,
+                                    std::string_view method) {
   if (method != MHD_HTTP_METHOD_GET && method != MHD_HTTP_METHOD_HEAD) {
     HttpResponse response = errorResponse(405, "only GET and HEAD are served");
     response.headers.emplace_back("Allow", "GET, HEAD");
@@ -196,7 +198,8 @@ std::optional<HttpResponse> refusal(MHD_Connection* connection, const Exchange& 
     return errorResponse(501, "request bodies are not accepted");
   }
   const char* length = microHttpd().lookupValue(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-  if (length != nullptr && std::string_view(length) != "0") return errorResponse(413, "request bodies are not accepted");
+  if (length != nullptr && std::string_view(length) != "0")
+    return errorResponse(413, "request bodies are not accepted");
   HeaderCount headers;
   microHttpd().connectionValues(connection, MHD_HEADER_KIND, countHeader, &headers);
   if (exchange.target.size() + headers.bytes > kMaximumRequestBytes) {
@@ -211,15 +214,16 @@ std::optional<HttpResponse> refusal(MHD_Connection* connection, const Exchange& 
 struct HttpServer::Running {
   explicit Running(HttpServer& server)
       : pool(server.handler_,
-             server.options_.workers != 0 ? server.options_.workers : std::max(1u, std::thread::hardware_concurrency()),
+             server.options_.workers != 0 ? server.options_.workers
+                                          : std::max(1u, std::thread::hardware_concurrency()),
              server.options_.maximumQueuedRequests) {
     daemon = microHttpd().startDaemon(
         MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &Running::answer, this,
         MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(server.listener_), MHD_OPTION_CONNECTION_LIMIT,
         static_cast<unsigned int>(server.options_.maximumConnections), MHD_OPTION_CONNECTION_TIMEOUT,
         static_cast<unsigned int>(server.options_.idleTimeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        kConnectionMemoryBytes, MHD_OPTION_URI_LOG_CALLBACK, &Running::begin, this, MHD_OPTION_NOTIFY_COMPLETED,
-        &Running::end, this, MHD_OPTION_END);
+        kConnectionMemoryBytes, MHD_OPTION_URI_LOG_CALLBACK, &Running::begin, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &Running::end, this, MHD_OPTION_END);
     if (daemon == nullptr) throw std::runtime_error("cannot start the HTTP server");
   }
 
@@ -241,8 +245,8 @@ struct HttpServer::Running {
     *context = nullptr;
   }
 
-  static MHD_Result answer(void* closure, MHD_Connection* connection, const char*, const char* method, const char*,
-                           const char*, std::size_t*, void** context) {
+  static MHD_Result answer(void* closure, MHD_Connection* connection, const char*, const char* method,
+                           const char*, const char*, std::size_t*, void** context) {
     auto* self = static_cast<Running*>(closure);
     auto* exchange = static_cast<Exchange*>(*context);
     if (exchange == nullptr) return MHD_NO;
@@ -310,7 +314,8 @@ void HttpServer::listen(const Options& options) {
     throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options.port) + ": " +
                              std::strerror(errno));
   }
-  if (::listen(listener_, 128) != 0) throw std::runtime_error(std::string("cannot listen: ") + std::strerror(errno));
+  if (::listen(listener_, 128) != 0)
+    throw std::runtime_error(std::string("cannot listen: ") + std::strerror(errno));
   socklen_t length = sizeof address;
   ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
   port_ = ntohs(address.sin_port);

@@ -57,11 +57,11 @@ class HttpServer {
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
   struct Options {
-    int port = 0;                           // 0: the system picks a free port
-    unsigned workers = 0;                   // threads running the handler; 0: one per core
+    int port = 0;                            // 0: the system picks a free port
+    unsigned workers = 0;                    // threads running the handler; 0: one per core
     std::size_t maximumQueuedRequests = 64;  // waiting for a worker; more are answered 503
-    unsigned maximumConnections = 256;      // open at once; more are closed at once
-    unsigned idleTimeoutSeconds = 10;       // a connection silent this long is closed
+    unsigned maximumConnections = 256;       // open at once; more are closed at once
+    unsigned idleTimeoutSeconds = 10;        // a connection silent this long is closed
   };
 
   explicit HttpServer(Handler handler);

@@ -56,7 +56,8 @@ std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace
 
 ParsedTarget parseRequestTarget(std::string_view target) {
   if (target.size() > kMaximumRequestBytes) return refuse(414, "the request target is longer than 8 KB");
-  if (target.empty() || target.front() != '/' || !isVisibleAscii(target) || target.find('#') != std::string_view::npos) {
+  if (target.empty() || target.front() != '/' || !isVisibleAscii(target) ||
+      target.find('#') != std::string_view::npos) {
     return refuse(400, "the request target must be a plain path");
   }
   ParsedTarget parsed;
@@ -73,7 +74,8 @@ ParsedTarget parseRequestTarget(std::string_view target) {
     if (piece.empty()) continue;
     auto equals = piece.find('=');
     auto name = percentDecode(piece.substr(0, equals), true);
-    auto value = percentDecode(equals == std::string_view::npos ? std::string_view{} : piece.substr(equals + 1), true);
+    auto value =
+        percentDecode(equals == std::string_view::npos ? std::string_view{} : piece.substr(equals + 1), true);
     if (!name || !value) return refuse(400, "bad percent-encoding in the query");
     if (parsed.query.size() >= kMaximumQueryParameters) return refuse(400, "too many query parameters");
     if (!parsed.query.emplace(std::move(*name), std::move(*value)).second) {

@@ -1,9 +1,10 @@
 // The server on a real loopback socket: it answers through the handler, refuses bad requests
 // before it, keeps connections alive, is held up by no idle client, answers overload with 503
 // rather than a reset, runs handlers in parallel and stops at once.
-#include <gtest/gtest.h>
+#include "host/http_server.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,8 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "host/http_server.h"
 
 namespace purrcast::host {
 namespace {
@@ -87,7 +86,8 @@ class HttpServerTest : public ::testing::Test {
         ++handled_;
         if (request.path != "/hello") return errorResponse(404, "not found");
         HttpResponse response;
-        response.body = "hello " + (request.query.count("name") ? request.query.at("name") : std::string("nobody"));
+        response.body =
+            "hello " + (request.query.count("name") ? request.query.at("name") : std::string("nobody"));
         return response;
       };
     }
@@ -127,7 +127,8 @@ TEST_F(HttpServerTest, RefusesBadRequestsBeforeTheHandler) {
   std::string manyHeaders;
   for (int index = 0; index < 600; ++index) manyHeaders += "X-Header-" + std::to_string(index) + ": 1\r\n";
   const Case cases[] = {
-      {"GET /" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", {"HTTP/1.1 414 ", "HTTP/1.1 431 "}},
+      {"GET /" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+       {"HTTP/1.1 414 ", "HTTP/1.1 431 "}},
       {"GET /hello HTTP/1.1\r\nHost: 127.0.0.1\r\n" + manyHeaders + "\r\n", {"HTTP/1.1 431 "}},
       {"POST /hello HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n", {"HTTP/1.1 405 "}},
       {"GET /%zz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", {"HTTP/1.1 400 "}},
@@ -144,7 +145,8 @@ TEST_F(HttpServerTest, RefusesBadRequestsBeforeTheHandler) {
     EXPECT_TRUE(matched) << testCase.request.substr(0, 60) << " answered " << answer.substr(0, 60);
   }
   EXPECT_EQ(handled_.load(), 0);
-  std::string notFound = exchange(server_->port(), "GET /../../etc/passwd HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  std::string notFound =
+      exchange(server_->port(), "GET /../../etc/passwd HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(notFound.rfind("HTTP/1.1 404 ", 0), 0u) << notFound;
 }
 

@@ -42,8 +42,7 @@ class PangoTextEngine final : public TextEngine {
     // Only what the proposal could show is read, copied, hashed or laid out; one character
     // more tells that there was more.
     const text::TextBound bound = text::visibleBound(runs, options, proposal);
-    text::MeasurementKey key{text::boundedRuns(runs, bound.characters == 0 ? 0 : bound.characters + 1), options,
-                             proposal};
+    text::MeasurementKey key{text::boundedRuns(runs, bound.characters + 1), options, proposal};
     if (auto cached = cache_.find(key)) return *cached;
     text::ResolvedText resolved = text::resolveText(key.runs, options, proposal);
     cache_.insert(std::move(key), resolved);

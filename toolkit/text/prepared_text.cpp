@@ -9,8 +9,8 @@ namespace purrcast::ui::text {
 namespace {
 
 constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC";  // U+FFFC stands in for an inline symbol
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";            // U+2026, ends a text cut short
-constexpr std::size_t kBytesPerCharacter = 4;                     // at most, in UTF-8
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";           // U+2026, ends a text cut short
+constexpr std::size_t kBytesPerCharacter = 4;                    // at most, in UTF-8
 
 bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -41,8 +41,10 @@ bool drawsNothing(gunichar character) {
   switch (g_unichar_type(character)) {
     case G_UNICODE_NON_SPACING_MARK:
     case G_UNICODE_ENCLOSING_MARK:
-    case G_UNICODE_FORMAT: return true;
-    default: return false;
+    case G_UNICODE_FORMAT:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -65,15 +67,17 @@ void findUnbreakableClusters(PreparedText& prepared) {
   prepared.unbreakable.clear();
   const std::string& text = prepared.text;
   // In ASCII only CR LF forms a cluster, and no line may break inside it.
-  if (std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) return;
+  if (std::all_of(text.begin(), text.end(),
+                  [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+    return;
   const auto characters = static_cast<int>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
   const auto count = static_cast<std::size_t>(characters) + 1;
   // Clusters as the script tailoring sees them (Indic rules join more) and as the plain Unicode
   // rules do (the layout tailors item by item, so either may apply).
   std::vector<PangoLogAttr> tailored(count);
   std::vector<PangoLogAttr> plain(count);
-  pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(), tailored.data(),
-                      characters + 1);
+  pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(),
+                      tailored.data(), characters + 1);
   pango_default_break(text.data(), static_cast<int>(text.size()), nullptr, plain.data(), characters + 1);
   const char* previous = text.data();
   const char* current = g_utf8_next_char(previous);
@@ -93,7 +97,8 @@ void appendEllipsis(PreparedText& prepared) {
   prepared.text += kEllipsis;
   ++prepared.characters;
   prepared.cut = true;
-  if (!prepared.spans.empty() && prepared.spans.back().end == start && prepared.spans.back().symbolName.empty()) {
+  if (!prepared.spans.empty() && prepared.spans.back().end == start &&
+      prepared.spans.back().symbolName.empty()) {
     prepared.spans.back().end = prepared.text.size();
   } else {
     prepared.spans.push_back(StyledSpan{start, prepared.text.size(), {}, {}, {}});
@@ -149,7 +154,8 @@ PreparedText prepareText(std::span<const TextRun> runs, TextBound bound) {
           index += separator;
           continue;
         }
-        const auto length = static_cast<std::size_t>(g_utf8_next_char(text.data() + index) - (text.data() + index));
+        const auto length =
+            static_cast<std::size_t>(g_utf8_next_char(text.data() + index) - (text.data() + index));
         const bool invisible = drawsNothing(g_utf8_get_char(text.data() + index));
         invisibleRun = invisible ? invisibleRun + 1 : 0;
         if (invisibleRun <= kMaximumInvisibleRun) {
@@ -192,8 +198,8 @@ std::vector<TextRun> boundedRuns(std::span<const TextRun> runs, std::size_t char
     TextRun copy{{}, run.font, run.color, run.symbolName};
     if (run.symbolName.empty()) {
       copy.text = std::string(leadingCharacters(run.text, characters == 0 ? 0 : characters - taken));
-      taken += static_cast<std::size_t>(
-          std::count_if(copy.text.begin(), copy.text.end(), [](char byte) { return !isContinuationByte(byte); }));
+      taken += static_cast<std::size_t>(std::count_if(copy.text.begin(), copy.text.end(),
+                                                      [](char byte) { return !isContinuationByte(byte); }));
     } else {
       ++taken;
     }

@@ -25,6 +25,10 @@ constexpr int kScaleSteps = 64;
 constexpr double kTolerance = 0.01;
 // A text this long is laid out whole; a longer one is first cut to what its proposal shows.
 constexpr std::size_t kShortText = 256;
+// Characters of a line of unbounded width, and of a text whose lines are not bounded: more would
+// be wider (or taller) than any screen at any size text is drawn.
+constexpr double kLongestLine = 4096;
+constexpr double kLongestText = 65536;
 
 PangoWeight pangoWeight(FontWeight weight) {
   switch (weight) {
@@ -241,12 +245,10 @@ TextBound visibleBound(std::span<const TextRun> runs, const TextOptions& options
   if (options.lineLimit > 0) lines = lines == 0 ? options.lineLimit : std::min(lines, double(options.lineLimit));
   TextBound bound;
   if (lines > 0 && lines < 1e6) bound.paragraphs = static_cast<std::size_t>(lines);
-  // A single line of unbounded width costs time in proportion to its length.
-  if (lines > 0 && std::isfinite(proposal.width)) {
-    const double perLine = std::max(proposal.width, 0.0) / (0.05 * smallestFont) + 1;
-    const double characters = perLine * lines + 16;
-    if (characters < 1e7) bound.characters = static_cast<std::size_t>(characters);
-  }
+  const double perLine =
+      std::isfinite(proposal.width) ? std::max(proposal.width, 0.0) / (0.05 * smallestFont) + 1 : kLongestLine;
+  const double characters = lines > 0 ? perLine * lines + 16 : kLongestText;
+  bound.characters = static_cast<std::size_t>(std::min(characters, kLongestText));
   return bound;
 }
 

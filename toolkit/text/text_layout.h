@@ -35,7 +35,8 @@ LayoutPointer buildLayout(const PreparedText& text, const TextOptions& options, 
 
 // How much of a text the proposal could show at most, found without laying anything out: every
 // glyph at least a twentieth of an em wide at the smallest scale, every line at least half an em
-// tall, every paragraph at least one line. Text beyond it is never seen.
+// tall, every paragraph at least one line, no line of unbounded width longer than 4,096
+// characters and no text longer than 65,536. Text beyond it is never seen.
 TextBound visibleBound(std::span<const TextRun> runs, const TextOptions& options, Size proposal);
 
 // Picks the largest scale in [minimumScaleFactor, 1] at which the text fits the proposal's width,

@@ -31,8 +31,9 @@ std::string repeated(const std::string& unit, std::size_t times) {
 }
 
 std::string randomMix(std::size_t count) {
-  const std::vector<std::string> pool = {"a", " ", "\n", "-", "\u0301", "\u200D", "\u200B", "\u0627",
-                                         "\u0915", "\u094D", "\u3042", "\U0001F3FD", "\xFF"};
+  const std::vector<std::string> pool = {"a",      " ",          "\n",     "-",      "\u0301",
+                                         "\u200D", "\u200B",     "\u0627", "\u0915", "\u094D",
+                                         "\u3042", "\U0001F3FD", "\xFF"};
   std::mt19937 random(11);
   std::string text;
   for (std::size_t index = 0; index < count; ++index) text += pool[random() % pool.size()];
@@ -57,7 +58,8 @@ std::size_t longestInvisibleRun(const std::string& text) {
 std::size_t paragraphCount(const std::string& text) {
   std::size_t count = 1;
   for (std::size_t index = 0; index < text.size(); ++index) {
-    if (text[index] == '\n' || (text[index] == '\r' && (index + 1 == text.size() || text[index + 1] != '\n'))) ++count;
+    if (text[index] == '\n' || (text[index] == '\r' && (index + 1 == text.size() || text[index + 1] != '\n')))
+      ++count;
   }
   return count;
 }
@@ -69,7 +71,8 @@ TEST(TextBounds, WhatIsLaidOutIsBoundedByTheFrameNotByTheText) {
   };
   std::mt19937 random(7);
   std::string breaksSpacesAcutes;
-  for (int index = 0; index < 3000; ++index) breaksSpacesAcutes += std::vector<std::string>{"\n", " ", "\u0301"}[random() % 3];
+  for (int index = 0; index < 3000; ++index)
+    breaksSpacesAcutes += std::vector<std::string>{"\n", " ", "\u0301"}[random() % 3];
   const std::vector<Text> texts = {
       {"line breaks, spaces and combining acutes", breaksSpacesAcutes},
       {"twenty thousand joiners", repeated("\u200D", 20'000)},
@@ -97,9 +100,7 @@ TEST(TextBounds, WhatIsLaidOutIsBoundedByTheFrameNotByTheText) {
       ASSERT_TRUE(resolved.text);
       const std::string& laidOut = resolved.text->text;
       const text::TextBound bound = text::visibleBound(plain(text.text), frame.options, frame.proposal);
-      if (bound.characters != 0) {
-        EXPECT_LE(resolved.text->characters, bound.characters + 1);
-      }
+      EXPECT_LE(resolved.text->characters, bound.characters + 1);
       EXPECT_LE(paragraphCount(laidOut), frame.maximumParagraphs);
       EXPECT_LE(longestInvisibleRun(laidOut), text::kMaximumInvisibleRun);
       EXPECT_TRUE(g_utf8_validate(laidOut.data(), static_cast<gssize>(laidOut.size()), nullptr));
@@ -111,7 +112,8 @@ TEST(TextBounds, ALongTextIsLaidOutOnlyJustPastItsLastShownLine) {
   // Ordinary words: at the smallest scale two lines of 120 points show about forty characters.
   std::string words;
   while (words.size() < 10'000) words += "purr meow nap ";
-  const text::ResolvedText resolved = text::resolveText(plain(words), optionsWith(10, 2, 0.7), Size{120, kInfinity});
+  const text::ResolvedText resolved =
+      text::resolveText(plain(words), optionsWith(10, 2, 0.7), Size{120, kInfinity});
   ASSERT_TRUE(resolved.text);
   EXPECT_LT(resolved.text->characters, 200u);
   EXPECT_TRUE(resolved.measurement.truncated);
@@ -120,20 +122,24 @@ TEST(TextBounds, ALongTextIsLaidOutOnlyJustPastItsLastShownLine) {
 TEST(TextBounds, ALineLimitCountsLinesAcrossParagraphs) {
   // Pango limits lines per paragraph; a text view limits them in all.
   TextOptions options = optionsWith(15, 1, 1);
-  const TextMeasurement oneLine = makePangoTextEngine()->measure(plain("Dublin"), options, Size{200, kInfinity});
-  const TextMeasurement measured = makePangoTextEngine()->measure(plain("Dublin\nCork\nGalway"), options, Size{200, kInfinity});
+  const TextMeasurement oneLine =
+      makePangoTextEngine()->measure(plain("Dublin"), options, Size{200, kInfinity});
+  const TextMeasurement measured =
+      makePangoTextEngine()->measure(plain("Dublin\nCork\nGalway"), options, Size{200, kInfinity});
   EXPECT_EQ(measured.displayedText, "Dublin\xE2\x80\xA6");
   EXPECT_TRUE(measured.truncated);
   EXPECT_NEAR(measured.size.height, oneLine.size.height, 0.01);
 
   // A break that ends the text hides nothing.
-  const TextMeasurement trailing = makePangoTextEngine()->measure(plain("Dublin\n"), options, Size{200, kInfinity});
+  const TextMeasurement trailing =
+      makePangoTextEngine()->measure(plain("Dublin\n"), options, Size{200, kInfinity});
   EXPECT_EQ(trailing.displayedText, "Dublin");
   EXPECT_FALSE(trailing.truncated);
 
   // Within the limit every paragraph shows.
   options.lineLimit = 2;
-  const TextMeasurement both = makePangoTextEngine()->measure(plain("Dublin\nCork"), options, Size{200, kInfinity});
+  const TextMeasurement both =
+      makePangoTextEngine()->measure(plain("Dublin\nCork"), options, Size{200, kInfinity});
   EXPECT_FALSE(both.truncated);
   EXPECT_NEAR(both.size.height, 2 * oneLine.size.height, 0.01);
 }
