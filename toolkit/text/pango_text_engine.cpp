@@ -39,10 +39,9 @@ class PangoTextEngine final : public TextEngine {
 
  private:
   text::ResolvedText resolve(std::span<const TextRun> runs, const TextOptions& options, Size proposal) const {
-    // Only what the proposal could show is read, copied, hashed or laid out; one character
-    // more tells that there was more.
+    // Only what the proposal could show is read, copied, hashed or laid out.
     const text::TextBound bound = text::visibleBound(runs, options, proposal);
-    text::MeasurementKey key{text::boundedRuns(runs, bound.characters + 1), options, proposal};
+    text::MeasurementKey key{text::boundedRuns(runs, text::charactersToRead(bound.characters)), options, proposal};
     if (auto cached = cache_.find(key)) return *cached;
     text::ResolvedText resolved = text::resolveText(key.runs, options, proposal);
     cache_.insert(std::move(key), resolved);

@@ -26,6 +26,10 @@ std::string_view leadingCharacters(std::string_view text, std::size_t characters
   return text.substr(0, byteLimit);
 }
 
+std::size_t characterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) { return !isContinuationByte(byte); }));
+}
+
 std::string validUtf8(std::string_view text) {
   if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return std::string(text);
   gchar* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
@@ -112,26 +116,32 @@ bool allEmpty(std::span<const TextRun> runs) {
 
 }  // namespace
 
+std::size_t charactersToRead(std::size_t shown) { return (shown + 1) * (kMaximumInvisibleRun + 1); }
+
 PreparedText prepareText(std::span<const TextRun> runs, TextBound bound) {
   PreparedText prepared;
   std::size_t paragraphs = 1;
   std::size_t invisibleRun = 0;
+  const std::size_t readLimit = bound.characters == 0 ? 0 : charactersToRead(bound.characters);
+  std::size_t read = 0;
   bool stopped = false;
   for (std::size_t runIndex = 0; runIndex < runs.size() && !stopped; ++runIndex) {
     const TextRun& run = runs[runIndex];
     const std::size_t start = prepared.text.size();
-    const std::size_t room = bound.characters == 0 ? 0 : bound.characters - prepared.characters;
     if (!run.symbolName.empty()) {
-      if (bound.characters != 0 && room == 0) {
+      if (bound.characters != 0 && (prepared.characters >= bound.characters || read >= readLimit)) {
         prepared.cut = stopped = true;
         break;
       }
       prepared.text += kObjectReplacement;
       ++prepared.characters;
+      ++read;
       invisibleRun = 0;
     } else {
-      // One character more than there is room for tells a cut from an exact fit.
-      const std::string_view source = leadingCharacters(run.text, room == 0 ? 0 : room + 1);
+      // Reading one character more than can be kept tells a cut from an exact fit.
+      const std::string_view source =
+          bound.characters == 0 ? std::string_view(run.text) : leadingCharacters(run.text, readLimit - read);
+      read += characterCount(source);
       const std::string piece = validUtf8(source);
       const std::string_view text = piece;
       for (std::size_t index = 0; index < text.size() && !stopped;) {
@@ -164,6 +174,8 @@ PreparedText prepareText(std::span<const TextRun> runs, TextBound bound) {
         }
         index += length;
       }
+      // The budget ran out inside the run: what follows was never read.
+      if (!stopped && source.size() < run.text.size()) prepared.cut = stopped = true;
     }
     if (prepared.text.size() > start) {
       prepared.spans.push_back(StyledSpan{start, prepared.text.size(), run.font, run.color, run.symbolName});

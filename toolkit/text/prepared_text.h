@@ -40,9 +40,14 @@ struct TextBound {
   std::size_t paragraphs = 0;  // 0: any number
 };
 
+// How many characters of the runs are read to keep `shown` of them (and tell whether there was
+// more): each kept character may be followed by a run of zero-width characters that is dropped.
+std::size_t charactersToRead(std::size_t shown);
+
 // The runs as one text: invalid UTF-8 repaired, long runs of zero-width characters shortened,
 // and cut with an ellipsis after `bound.characters` characters or before the paragraph break
-// that would start paragraph `bound.paragraphs + 1`. Reads no more of the runs than it keeps.
+// that would start paragraph `bound.paragraphs + 1`. Reads no more than charactersToRead() of
+// the runs.
 PreparedText prepareText(std::span<const TextRun> runs, TextBound bound);
 
 // The first `characters` characters of a prepared text, then an ellipsis.

@@ -119,6 +119,14 @@ TEST(TextBounds, ALongTextIsLaidOutOnlyJustPastItsLastShownLine) {
   EXPECT_TRUE(resolved.measurement.truncated);
 }
 
+TEST(TextBounds, WordsAfterAStackOfMarksStillShow) {
+  // The marks past the first 32 are dropped, and do not count against what the frame shows.
+  const std::string text = "Ki" + repeated("\u0301", 3000) + repeated("lkenny ", 50);
+  const TextMeasurement measured = makePangoTextEngine()->measure(plain(text), optionsWith(12, 1, 0.5), Size{80, kInfinity});
+  EXPECT_NE(measured.displayedText.find("lkenny"), std::string::npos) << measured.displayedText;
+  EXPECT_TRUE(measured.truncated);
+}
+
 TEST(TextBounds, ALineLimitCountsLinesAcrossParagraphs) {
   // Pango limits lines per paragraph; a text view limits them in all.
   TextOptions options = optionsWith(15, 1, 1);
