@@ -17,7 +17,7 @@ bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 
 // The first bytes of `text` holding at most `characters` characters (0: all of it), and no
 // more than four bytes for each, so that a run of stray continuation bytes is bounded too.
 std::string_view leadingCharacters(std::string_view text, std::size_t characters) {
-  if (characters == 0) return text;
+  if (characters == 0 || text.size() <= characters) return text;  // a character is at least a byte
   const std::size_t byteLimit = std::min(text.size(), characters * kBytesPerCharacter);
   std::size_t counted = 0;
   for (std::size_t index = 0; index < byteLimit; ++index) {
@@ -141,7 +141,7 @@ PreparedText prepareText(std::span<const TextRun> runs, TextBound bound) {
       // Reading one character more than can be kept tells a cut from an exact fit.
       const std::string_view source =
           bound.characters == 0 ? std::string_view(run.text) : leadingCharacters(run.text, readLimit - read);
-      read += characterCount(source);
+      if (runIndex + 1 < runs.size()) read += characterCount(source);
       const std::string piece = validUtf8(source);
       const std::string_view text = piece;
       for (std::size_t index = 0; index < text.size() && !stopped;) {
@@ -210,8 +210,7 @@ std::vector<TextRun> boundedRuns(std::span<const TextRun> runs, std::size_t char
     TextRun copy{{}, run.font, run.color, run.symbolName};
     if (run.symbolName.empty()) {
       copy.text = std::string(leadingCharacters(run.text, characters == 0 ? 0 : characters - taken));
-      taken += static_cast<std::size_t>(std::count_if(copy.text.begin(), copy.text.end(),
-                                                      [](char byte) { return !isContinuationByte(byte); }));
+      if (&run != &runs.back()) taken += characterCount(copy.text);
     } else {
       ++taken;
     }
