@@ -314,7 +314,7 @@ void HttpServer::listen(const Options& options) {
     throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options.port) + ": " +
                              std::strerror(errno));
   }
-  if (::listen(listener_, 128) != 0)
+  if (::listen(listener_, SOMAXCONN) != 0)
     throw std::runtime_error(std::string("cannot listen: ") + std::strerror(errno));
   socklen_t length = sizeof address;
   ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);

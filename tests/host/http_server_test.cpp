@@ -196,8 +196,8 @@ TEST_F(HttpServerTest, StopsAtOnceWithIdleConnectionsOpen) {
   for (int connection : idle) ::close(connection);
 }
 
-// Requests beyond what the workers and the queue hold are answered 503, each with a whole
-// response: never a reset connection or silence.
+// Two hundred requests at once, beyond what the workers and the queue hold: the rest are
+// answered 503, each with a whole response, never a reset connection or silence.
 TEST_F(HttpServerTest, OverloadIsAnsweredWithBusyNotWithResets) {
   std::mutex mutex;
   std::condition_variable changed;
@@ -211,7 +211,7 @@ TEST_F(HttpServerTest, OverloadIsAnsweredWithBusyNotWithResets) {
     return HttpResponse{};
   });
   std::vector<int> clients;
-  for (int index = 0; index < 60; ++index) {
+  for (int index = 0; index < 200; ++index) {
     clients.push_back(connectTo(server_->port()));
     sendText(clients.back(), kHello);
   }
@@ -232,7 +232,7 @@ TEST_F(HttpServerTest, OverloadIsAnsweredWithBusyNotWithResets) {
     }
     ::close(client);
   }
-  EXPECT_EQ(answered + busy, 60);
+  EXPECT_EQ(answered + busy, 200);
   EXPECT_GE(busy, 1);
   EXPECT_GE(answered, 4);  // at least the four the queue holds
 }
