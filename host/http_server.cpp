@@ -295,6 +295,7 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::listen(const Options& options) {
+  microHttpd();  // a missing library is reported before anything binds
   options_ = options;
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
