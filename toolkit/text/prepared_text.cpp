@@ -116,7 +116,11 @@ bool allEmpty(std::span<const TextRun> runs) {
 
 }  // namespace
 
-std::size_t charactersToRead(std::size_t shown) { return (shown + 1) * (kMaximumInvisibleRun + 1); }
+std::size_t charactersToRead(std::size_t shown) {
+  // Room for a dropped run after each of a line's worth of characters, not after every one of a
+  // long text's: the read stays within a few hundred thousand characters.
+  return shown + 1 + std::min<std::size_t>(shown + 1, 4096) * kMaximumInvisibleRun;
+}
 
 PreparedText prepareText(std::span<const TextRun> runs, TextBound bound) {
   PreparedText prepared;

@@ -41,7 +41,7 @@ struct TextBound {
 };
 
 // How many characters of the runs are read to keep `shown` of them (and tell whether there was
-// more): each kept character may be followed by a run of zero-width characters that is dropped.
+// more): a kept character may be followed by a run of zero-width characters that is dropped.
 std::size_t charactersToRead(std::size_t shown);
 
 // The runs as one text: invalid UTF-8 repaired, long runs of zero-width characters shortened,
