@@ -1,22 +1,22 @@
 #pragma once
-// A tiny HTTP/1.1 server for local tools: loopback only, GET only, one request per connection,
-// requests bounded in size and time. Parsing is separate from the sockets so it can be tested.
-#include <atomic>
-#include <condition_variable>
+// The HTTP server of local tools, on libmicrohttpd: loopback only, GET and HEAD only, strict
+// request targets, a bounded number of connections each closed after an idle timeout. One
+// thread watches every connection; handlers run on a fixed pool of workers, so an idle or slow
+// client never holds up another. When every worker is busy and the queue is full, requests are
+// answered 503. Target parsing is separate from the sockets so it can be tested.
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace purrcast::host {
 
+// The request line and headers together, at most.
 inline constexpr std::size_t kMaximumRequestBytes = 8 * 1024;
 
 struct HttpRequest {
@@ -33,10 +33,11 @@ struct HttpResponse {
   std::vector<std::pair<std::string, std::string>> headers;  // extra headers
 };
 
-// A request, or the status and reason to answer a malformed one with.
-struct ParsedRequest {
-  std::optional<HttpRequest> request;
-  int errorStatus = 0;
+// A request target's path and query, or the status and reason to refuse it with.
+struct ParsedTarget {
+  std::string path;
+  std::map<std::string, std::string> query;
+  int errorStatus = 0;  // 0: parsed
   std::string error;
 };
 
@@ -44,13 +45,11 @@ struct ParsedRequest {
 // encoded NUL, which no name we serve contains.
 std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace);
 
-// Parses the head of a request (request line and headers, up to the blank line). The text must
-// be complete; reading it is the caller's job.
-ParsedRequest parseRequest(std::string_view head);
+// The target of a request line as sent ("/render?kind=A&family=B"): a path starting with "/",
+// visible ASCII only, no fragment; every escape well formed; at most 32 query parameters, each
+// name at most once.
+ParsedTarget parseRequestTarget(std::string_view target);
 
-// Status line, headers (with Content-Length and Connection: close) and, unless headOnly, the body.
-std::string serializeResponse(const HttpResponse& response, bool headOnly = false);
-std::string_view statusReason(int status);
 HttpResponse errorResponse(int status, std::string_view message);
 
 class HttpServer {
@@ -58,11 +57,11 @@ class HttpServer {
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
   struct Options {
-    int port = 0;  // 0: the system picks a free port
-    unsigned workers = 4;
-    int readTimeoutMilliseconds = 5000;   // for the whole request head
-    int writeTimeoutMilliseconds = 10000;
-    std::size_t maximumQueuedConnections = 64;
+    int port = 0;                            // 0: the system picks a free port
+    unsigned workers = 0;                    // threads running the handler; 0: one per core
+    std::size_t maximumQueuedRequests = 64;  // waiting for a worker; more are answered 503
+    unsigned maximumConnections = 256;       // open at once; more are closed at once
+    unsigned idleTimeoutSeconds = 10;        // a connection silent this long is closed
   };
 
   explicit HttpServer(Handler handler);
@@ -74,15 +73,14 @@ class HttpServer {
   void listen(const Options& options);
   int port() const { return port_; }
 
-  // Accepts and answers until stop() is called; then stops accepting, lets the workers finish
-  // the connections already accepted, and returns.
+  // Serves until stop() is called; then answers what the workers have started, refuses what
+  // waits for them (503), closes every connection, idle or not, and returns.
   void run();
   // Safe to call from a signal handler and from any thread.
   void stop();
 
  private:
-  void work();
-  void answer(int connection);
+  struct Running;
 
   Handler handler_;
   Options options_;
@@ -90,12 +88,6 @@ class HttpServer {
   int port_ = 0;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
-  std::atomic<bool> stopping_{false};
-  std::mutex queueMutex_;
-  std::condition_variable queueChanged_;
-  std::deque<int> queue_;
-  bool draining_ = false;
-  std::vector<std::thread> workers_;
 };
 
 }  // namespace purrcast::host

@@ -17,6 +17,7 @@ namespace purrcast::host {
 namespace {
 
 constexpr std::size_t kCachedImages = 256;
+constexpr std::size_t kCachedBytes = 32 * 1024 * 1024;
 const std::string kGroup(store::kAppGroupIdentifier);
 
 // Puts back the process-wide clock, random source and groups root a render swapped.
@@ -197,17 +198,29 @@ void PreviewServer::prepareThemeCopy(const std::string& theme) {
   }
 }
 
-std::string PreviewServer::renderPng(const PreviewRenderParameters& parameters) {
-  std::lock_guard lock(renderMutex_);
-  const std::uint64_t version = version_.load();
-  const std::string key = parameters.canonicalKey() + "|v=" + std::to_string(version);
+std::optional<std::string> PreviewServer::cachedPng(const std::string& key) {
+  std::lock_guard lock(cacheMutex_);
   for (auto cached = cache_.begin(); cached != cache_.end(); ++cached) {
     if (cached->first == key) {
       cache_.splice(cache_.begin(), cache_, cached);
       return cache_.front().second;
     }
   }
+  return std::nullopt;
+}
 
+void PreviewServer::keepPng(const std::string& key, const std::string& png) {
+  std::lock_guard lock(cacheMutex_);
+  cache_.emplace_front(key, png);
+  cachedBytes_ += png.size();
+  while (cache_.size() > kCachedImages || cachedBytes_ > kCachedBytes) {
+    cachedBytes_ -= cache_.back().second.size();
+    cache_.pop_back();
+  }
+}
+
+PreviewServer::PlannedRender PreviewServer::plan(const PreviewRenderParameters& parameters) {
+  std::lock_guard lock(renderMutex_);
   RenderStateGuard guard(groupsRoot_);
   clock_.set(parameters.now);
   setCurrentClock(&clock_);
@@ -217,28 +230,35 @@ std::string PreviewServer::renderPng(const PreviewRenderParameters& parameters) 
   if (parameters.theme) prepareThemeCopy(*parameters.theme);
 
   const WidgetConfiguration& configuration = *parameters.configuration;
-  ui::View view;
+  PlannedRender planned;
   ui::WidgetFamily family;
   Date date = parameters.now;
   if (parameters.presentation) {
     const auto& presentation = configuration.fixedPresentations.at(*parameters.presentation);
     family = presentation.family;
-    view = presentation.view();
+    planned.view = presentation.view();
   } else {
     family = *parameters.family;
     AnyTimeline timeline = requestTimeline(*configuration.provider, TimelineContext{family, false});
     if (timeline.entries.empty()) throw std::runtime_error("the timeline has no entries");
     const AnyEntry& entry = timeline.entries.front();
     date = entry.date;
-    view = configuration.view(entry);
+    planned.view = configuration.view(entry);
   }
-  auto request = makeRenderRequest(options_, family, parameters.scheme, parameters.mode, 2,
-                                   configuration.contentMarginsDisabled.value_or(false), date);
-  ui::RenderedImage image = ui::renderToImage(view, request);
-  std::string png = ui::encodePng(image.bitmap);
+  planned.request = makeRenderRequest(options_, family, parameters.scheme, parameters.mode, 2,
+                                      configuration.contentMarginsDisabled.value_or(false), date);
+  return planned;
+}
 
-  cache_.emplace_front(key, png);
-  if (cache_.size() > kCachedImages) cache_.pop_back();
+std::string PreviewServer::renderPng(const PreviewRenderParameters& parameters) {
+  const std::string key = parameters.canonicalKey() + "|v=" + std::to_string(version_.load());
+  if (auto cached = cachedPng(key)) return *cached;
+  // The entry and its view are made one at a time, since they read the process's clock, random
+  // source and store; a view is a value, so laying it out, drawing and encoding run in parallel.
+  const PlannedRender planned = plan(parameters);
+  ui::RenderedImage image = ui::renderToImage(planned.view, planned.request);
+  std::string png = ui::encodePng(image.bitmap);
+  keepPng(key, png);
   return png;
 }
 

@@ -2,8 +2,9 @@
 // The live preview behind `serve`: the gallery as a web page whose images are drawn on request
 // for a chosen scheme, mode, theme and moment, and redrawn when the shared store changes.
 //
-// Rendering changes process-wide state (the clock, the random source and, for a theme preview,
-// the groups root), so renders take one mutex: the preview is a tool, not a production server.
+// Making an entry and its view changes process-wide state (the clock, the random source and, for
+// a theme preview, the groups root), so that step takes one mutex; laying the view out, drawing
+// and encoding it run on as many threads as the server gives requests to.
 // A theme preview never writes the user's store: the server keeps a private copy of the group's
 // container in a temporary directory, writes "widget_theme" there and points the render at it.
 // The preview never fetches weather either (no service is installed), so it never writes back.
@@ -23,6 +24,7 @@
 #include "host/preview_parameters.h"
 #include "timeline/clock.h"
 #include "timeline/random_source.h"
+#include "toolkit/render.h"
 
 namespace purrcast::host {
 
@@ -49,7 +51,14 @@ class PreviewServer {
   HttpResponse status();
   HttpResponse details(const std::map<std::string, std::string>& query);
   HttpResponse render(const PreviewRenderParameters& parameters);
+  struct PlannedRender {
+    ui::View view;
+    ui::RenderRequest request;
+  };
+  PlannedRender plan(const PreviewRenderParameters& parameters);
   std::string renderPng(const PreviewRenderParameters& parameters);
+  std::optional<std::string> cachedPng(const std::string& key);
+  void keepPng(const std::string& key, const std::string& png);
   std::string storeFingerprint();
   void prepareThemeCopy(const std::string& theme);
 
@@ -66,7 +75,9 @@ class PreviewServer {
   std::string fingerprint_;
   std::uint64_t copiedVersion_ = 0;   // the store version the private copy holds
   std::string copiedTheme_;           // the theme written into the private copy
+  std::mutex cacheMutex_;
   std::list<std::pair<std::string, std::string>> cache_;  // key -> PNG, most recent first
+  std::size_t cachedBytes_ = 0;
 
   std::mutex watchMutex_;
   std::condition_variable watchWake_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/demo_snapshot.h"
 #include "host/preview_server.h"
@@ -123,6 +125,43 @@ TEST_F(PreviewServerTest, ThemePreviewLeavesTheStoreAsItWas) {
   EXPECT_EQ(groups_.suite()->string("widget_theme"), "default");
   query["theme"] = "store";
   EXPECT_EQ(get("/render", query).body, stored.body);
+}
+
+// Renders draw in parallel: each picture must be the one a render on its own gives, whatever
+// else is drawn meanwhile (other moments, families, themes in the private store copy).
+TEST_F(PreviewServerTest, RendersFromManyThreadsAsOneAtATime) {
+  std::vector<Query> queries;
+  for (const char* kind : {"HermesWidget", "CatWidget", "HumidiKittyWidget"}) {
+    for (int hour : {0, 3, 6}) {
+      for (const char* theme : {"store", "pink"}) {
+        queries.push_back({{"kind", kind},
+                           {"family", "systemSmall"},
+                           {"now", std::to_string(static_cast<long long>(kAnchor) + hour * 3600)},
+                           {"theme", theme}});
+      }
+    }
+  }
+  std::vector<std::string> alone;
+  for (const Query& query : queries) {
+    auto response = get("/render", query);
+    ASSERT_EQ(response.status, 200) << response.body;
+    alone.push_back(response.body);
+  }
+  // A new server: nothing comes from the first one's picture cache.
+  preview_ = std::make_unique<PreviewServer>(options_, kAnchor);
+  preview_->setPort(kPort);
+  std::vector<std::string> together(queries.size());
+  std::vector<std::thread> threads;
+  for (std::size_t first = 0; first < 4; ++first) {
+    threads.emplace_back([&, first] {
+      for (std::size_t index = first; index < queries.size(); index += 4) together[index] = get("/render", queries[index]).body;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t index = 0; index < queries.size(); ++index) {
+    EXPECT_EQ(together[index], alone[index]) << queries[index].at("kind") << " " << queries[index].at("now") << " "
+                                             << queries[index].at("theme");
+  }
 }
 
 TEST_F(PreviewServerTest, StoreChangesBumpTheVersionOnce) {

@@ -63,6 +63,14 @@ std::vector<StoreState> hostileStates() {
   states.push_back(edited("coldest", {{"temperature", std::numeric_limits<std::int64_t>::min()},
                                       {"current_humidity_percent", -50.0},
                                       {"city", marks + " \u0627\u0644\u0642\u0627\u0647\u0631\u0629 \u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD"}}));
+  // Texts that Pango used to lay out in time growing with the square of their length: line
+  // breaks, spaces and combining marks, and a long run of joiners.
+  std::string breaksAndMarks;
+  for (int index = 0; index < 900; ++index) breaksAndMarks += index % 3 == 0 ? "\n" : (index % 3 == 1 ? " " : "\u0301");
+  std::string joiners;
+  for (int index = 0; index < 20'000; ++index) joiners += "\u200D";
+  states.push_back(edited("line breaks and marks", {{"city", breaksAndMarks}, {"weather_description", breaksAndMarks}}));
+  states.push_back(edited("joiners", {{"city", joiners}, {"weather_description", joiners}}));
   return states;
 }
 

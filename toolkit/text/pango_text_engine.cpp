@@ -25,8 +25,8 @@ class PangoTextEngine final : public TextEngine {
             const Color& color) const override {
     if (cairo == nullptr) return;
     const text::ResolvedText resolved = resolve(runs, options, frame.size);
-    if (resolved.measurement.size.width <= 0) return;
-    text::LayoutPointer layout = text::buildLayout(runs, options, resolved.choice, frame.size.width);
+    if (resolved.measurement.size.width <= 0 || !resolved.text) return;
+    text::LayoutPointer layout = text::buildLayout(*resolved.text, options, resolved.choice, frame.size.width);
     // A frame taller than the text centres it, as a frame around a text view would.
     const double slack = frame.size.height - resolved.measurement.size.height;
     const double top = frame.origin.y + (std::isfinite(slack) && slack > 0 ? slack / 2 : 0);
@@ -39,9 +39,11 @@ class PangoTextEngine final : public TextEngine {
 
  private:
   text::ResolvedText resolve(std::span<const TextRun> runs, const TextOptions& options, Size proposal) const {
-    text::MeasurementKey key{std::vector<TextRun>(runs.begin(), runs.end()), options, proposal};
+    // Only what the proposal could show is read, copied, hashed or laid out.
+    const text::TextBound bound = text::visibleBound(runs, options, proposal);
+    text::MeasurementKey key{text::boundedRuns(runs, text::charactersToRead(bound.characters)), options, proposal};
     if (auto cached = cache_.find(key)) return *cached;
-    text::ResolvedText resolved = text::resolveText(runs, options, proposal);
+    text::ResolvedText resolved = text::resolveText(key.runs, options, proposal);
     cache_.insert(std::move(key), resolved);
     return resolved;
   }

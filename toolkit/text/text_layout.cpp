@@ -17,14 +17,18 @@ namespace {
 
 constexpr const char* kSystemFamilies = "Inter, Noto Sans CJK JP";
 constexpr const char* kMonospacedFamilies = "JetBrains Mono, Noto Sans CJK JP";
-constexpr const char* kObjectReplacement = "\xEF\xBF\xBC";  // U+FFFC stands in for an inline symbol
-constexpr const char* kEllipsis = "\xE2\x80\xA6";            // U+2026, ends a text cut short
 // Tightening narrows every gap by this fraction of the font size.
 constexpr double kTighteningPerEm = 0.04;
 // Shrink steps between the minimum scale and 1.
 constexpr int kScaleSteps = 64;
 // Slack for comparing point sizes that went through Pango units.
 constexpr double kTolerance = 0.01;
+// A text this long is laid out whole; a longer one is first cut to what its proposal shows.
+constexpr std::size_t kShortText = 256;
+// Characters of a line of unbounded width, and of a text whose lines are not bounded: more would
+// be wider (or taller) than any screen at any size text is drawn.
+constexpr double kLongestLine = 4096;
+constexpr double kLongestText = 65536;
 
 PangoWeight pangoWeight(FontWeight weight) {
   switch (weight) {
@@ -56,23 +60,17 @@ void insertRange(PangoAttrList* list, PangoAttribute* attribute, std::size_t sta
   pango_attr_list_insert(list, attribute);
 }
 
-std::string validUtf8(const std::string& text) {
-  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
-  gchar* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string result(repaired);
-  g_free(repaired);
-  return result;
-}
-
 double letterSpacing(const TextOptions& options, const LayoutChoice& choice, double scaledFontSize) {
   double spacing = options.tracking * choice.scale;
   if (choice.tightened) spacing -= kTighteningPerEm * scaledFontSize;
   return spacing;
 }
 
-void addRunAttributes(PangoAttrList* list, const TextRun& run, const TextOptions& options,
-                      const LayoutChoice& choice, std::size_t start, std::size_t end) {
-  const Font& font = run.font ? *run.font : options.font;
+void addSpanAttributes(PangoAttrList* list, const StyledSpan& span, const TextOptions& options,
+                       const LayoutChoice& choice) {
+  const std::size_t start = span.start;
+  const std::size_t end = span.end;
+  const Font& font = span.font ? *span.font : options.font;
   const double size = std::max(font.size, 0.0) * choice.scale;
 
   PangoFontDescription* description = pango_font_description_new();
@@ -88,63 +86,20 @@ void addRunAttributes(PangoAttrList* list, const TextRun& run, const TextOptions
   const double spacing = letterSpacing(options, choice, size);
   if (spacing != 0) insertRange(list, pango_attr_letter_spacing_new(toPangoUnits(spacing)), start, end);
 
-  if (run.color) {
+  if (span.color) {
     insertRange(list,
-                pango_attr_foreground_new(colorChannel(run.color->red), colorChannel(run.color->green),
-                                          colorChannel(run.color->blue)),
+                pango_attr_foreground_new(colorChannel(span.color->red), colorChannel(span.color->green),
+                                          colorChannel(span.color->blue)),
                 start, end);
-    insertRange(list, pango_attr_foreground_alpha_new(colorChannel(run.color->opacity)), start, end);
+    insertRange(list, pango_attr_foreground_alpha_new(colorChannel(span.color->opacity)), start, end);
   }
 
-  if (!run.symbolName.empty()) {
-    const double aspect = makeSymbolRenderer()->aspectRatio(run.symbolName);
+  if (!span.symbolName.empty()) {
+    const double aspect = makeSymbolRenderer()->aspectRatio(span.symbolName);
     // A box of the font's size, centred on the middle of the capitals like an inline symbol.
     PangoRectangle box{0, toPangoUnits(-0.86 * size), toPangoUnits(size * aspect), toPangoUnits(size)};
-    insertRange(list, newSymbolShapeAttribute(run.symbolName, box), start, end);
+    insertRange(list, newSymbolShapeAttribute(span.symbolName, box), start, end);
   }
-}
-
-// Pango lets a line break fall inside a character cluster in odd text (a combining mark after a
-// space, a joiner between scripts, an emoji modifier after a hyphen), and its word-then-character
-// wrapping then aborts the process on a line narrower than that cluster. Such text reaches us
-// from the store and the weather service, so every break inside a cluster is switched off. Each
-// inner position gets its own two-character range: over a longer range Pango would bring back the
-// breaks after hyphens inside it. Ordinary text has no inner breaks and lays out as before.
-void keepClustersWhole(const std::string& text, PangoAttrList* attributes) {
-  // In ASCII only CR LF forms a cluster, and no line may break inside it.
-  if (std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) return;
-  // One text is laid out at every step of the shrink search and again to draw: its inner
-  // positions are found once (the two break passes cost about a tenth of a layout).
-  struct InnerPositions {
-    std::string text;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;  // byte ranges of two characters
-  };
-  static thread_local InnerPositions last;
-  if (last.text != text) {
-    last.text = text;
-    last.ranges.clear();
-    const int characters = static_cast<int>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
-    const auto count = static_cast<std::size_t>(characters) + 1;
-    // Clusters as the script tailoring sees them (Indic rules join more) and as the plain
-    // Unicode rules do (the layout tailors item by item, so either may apply).
-    std::vector<PangoLogAttr> tailored(count);
-    std::vector<PangoLogAttr> plain(count);
-    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(), tailored.data(),
-                        characters + 1);
-    pango_default_break(text.data(), static_cast<int>(text.size()), nullptr, plain.data(), characters + 1);
-    const char* previous = text.data();
-    const char* current = g_utf8_next_char(previous);
-    for (std::size_t index = 1; index < static_cast<std::size_t>(characters); ++index) {
-      const char* next = g_utf8_next_char(current);
-      if (!tailored[index].is_char_break || !plain[index].is_char_break) {
-        last.ranges.emplace_back(static_cast<std::size_t>(previous - text.data()),
-                                 static_cast<std::size_t>(next - text.data()));
-      }
-      previous = current;
-      current = next;
-    }
-  }
-  for (const auto& [start, end] : last.ranges) insertRange(attributes, pango_attr_allow_breaks_new(FALSE), start, end);
 }
 
 struct LayoutFacts {
@@ -239,29 +194,15 @@ void LayoutDeleter::operator()(PangoLayout* layout) const {
   if (layout != nullptr) g_object_unref(layout);
 }
 
-LayoutPointer buildLayout(std::span<const TextRun> runs, const TextOptions& options, const LayoutChoice& choice,
+LayoutPointer buildLayout(const PreparedText& text, const TextOptions& options, const LayoutChoice& choice,
                           double width) {
   LayoutPointer layout(pango_layout_new(threadPangoContext()));
-  std::string text;
   PangoAttrList* attributes = pango_attr_list_new();
-  std::size_t characters = 0;
-  for (const TextRun& run : runs) {
-    const std::size_t start = text.size();
-    std::string piece = run.symbolName.empty() ? validUtf8(run.text) : std::string(kObjectReplacement);
-    const std::size_t length = static_cast<std::size_t>(g_utf8_strlen(piece.data(), static_cast<gssize>(piece.size())));
-    const bool cut = choice.characterLimit > 0 && characters + length > choice.characterLimit;
-    if (cut) {
-      const char* end = g_utf8_offset_to_pointer(piece.data(), static_cast<glong>(choice.characterLimit - characters));
-      piece.resize(static_cast<std::size_t>(end - piece.data()));
-      piece += kEllipsis;
-    }
-    characters += length;
-    text += piece;
-    if (text.size() > start) addRunAttributes(attributes, run, options, choice, start, text.size());
-    if (cut) break;
+  for (const StyledSpan& span : text.spans) addSpanAttributes(attributes, span, options, choice);
+  for (const auto& [start, end] : text.unbreakable) {
+    insertRange(attributes, pango_attr_allow_breaks_new(FALSE), start, end);
   }
-  keepClustersWhole(text, attributes);
-  pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
+  pango_layout_set_text(layout.get(), text.text.c_str(), static_cast<int>(text.text.size()));
   pango_layout_set_attributes(layout.get(), attributes);
   pango_attr_list_unref(attributes);
 
@@ -293,67 +234,87 @@ LayoutPointer buildLayout(std::span<const TextRun> runs, const TextOptions& opti
   return layout;
 }
 
-namespace {
-
-// How many characters the proposal could show at most: every glyph at least a twentieth of an
-// em wide at the smallest scale, every line at least half an em tall. Text beyond that is never
-// seen, and laying it out is not free: Pango's cost of wrapping one long word grows with the
-// square of its length (a 10,000-letter city took minutes). 0: no bound (a single line of
-// unbounded width costs time in proportion to its length).
-std::size_t visibleCharacterBound(std::span<const TextRun> runs, const TextOptions& options, Size proposal) {
-  if (!std::isfinite(proposal.width)) return 0;
+TextBound visibleBound(std::span<const TextRun> runs, const TextOptions& options, Size proposal) {
   double smallestFont = options.font.size;
   for (const TextRun& run : runs) {
     if (run.font) smallestFont = std::min(smallestFont, run.font->size);
   }
   smallestFont = std::max(smallestFont * std::clamp(options.minimumScaleFactor, 0.01, 1.0), 1.0);
-  double lines = 0;
-  if (options.lineLimit > 0) {
-    lines = options.lineLimit;
-  } else if (std::isfinite(proposal.height)) {
-    lines = std::max(proposal.height, 0.0) / (0.5 * smallestFont) + 1;
-  } else {
-    return 0;
-  }
-  const double perLine = std::max(proposal.width, 0.0) / (0.05 * smallestFont) + 1;
-  const double bound = perLine * lines + 16;
-  return bound < 1e7 ? static_cast<std::size_t>(bound) : 0;
+  double lines = 0;  // 0: any number
+  if (std::isfinite(proposal.height)) lines = std::max(proposal.height, 0.0) / (0.5 * smallestFont) + 1;
+  if (options.lineLimit > 0) lines = lines == 0 ? options.lineLimit : std::min(lines, double(options.lineLimit));
+  TextBound bound;
+  if (lines > 0 && lines < 1e6) bound.paragraphs = static_cast<std::size_t>(lines);
+  const double perLine =
+      std::isfinite(proposal.width) ? std::max(proposal.width, 0.0) / (0.05 * smallestFont) + 1 : kLongestLine;
+  const double characters = lines > 0 ? perLine * lines + 16 : kLongestText;
+  bound.characters = static_cast<std::size_t>(std::min(characters, kLongestText));
+  return bound;
 }
 
-std::size_t characterCount(std::span<const TextRun> runs) {
-  std::size_t count = 0;
-  for (const TextRun& run : runs) {
-    count += run.symbolName.empty() ? static_cast<std::size_t>(g_utf8_strlen(run.text.data(), static_cast<gssize>(run.text.size()))) : 1;
+namespace {
+
+// How many lines the proposal shows of a layout at the minimum scale; 0: all of them.
+int visibleLines(PangoLayout* layout, const TextOptions& options, Size proposal) {
+  const int fitting = std::isfinite(proposal.height) ? linesFittingHeight(layout, proposal.height) : 0;
+  if (options.lineLimit <= 0) return fitting;
+  return fitting == 0 ? options.lineLimit : std::min(fitting, options.lineLimit);
+}
+
+// Pango's cost of wrapping grows with the number of lines times the length of the text, so a
+// long text is cut just after the first line the proposal cannot show at the minimum scale
+// (what stays still overflows, and truncates as the whole text would). Prefixes of growing
+// length are tried, so the work follows what is shown.
+PreparedText cutToShownLines(PreparedText prepared, const TextOptions& options, Size proposal,
+                             const LayoutChoice& smallest) {
+  if (prepared.characters <= kShortText || !std::isfinite(proposal.width)) return prepared;
+  for (std::size_t tried = kShortText;; tried *= 4) {
+    const bool whole = tried >= prepared.characters;
+    const PreparedText prefix = whole ? prepared : prefixOf(prepared, tried);
+    LayoutPointer layout = buildLayout(prefix, options, smallest, proposal.width);
+    const int shown = visibleLines(layout.get(), options, proposal);
+    if (shown > 0 && pango_layout_get_line_count(layout.get()) > shown) {
+      const PangoLayoutLine* hidden = pango_layout_get_line_readonly(layout.get(), shown);
+      const auto end = static_cast<std::size_t>(hidden->start_index + hidden->length);
+      const auto characters =
+          static_cast<std::size_t>(g_utf8_strlen(prefix.text.data(), static_cast<gssize>(end)));
+      // The prefix ends with the ellipsis when cut; never keep it as text.
+      return characters < prepared.characters - (prepared.cut ? 1 : 0) && characters < prefix.characters
+                 ? prefixOf(prepared, characters)
+                 : prefix;
+    }
+    if (whole) return prepared;
   }
-  return count;
 }
 
 }  // namespace
 
 ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& options, Size proposal) {
   if (isEmpty(runs)) return ResolvedText{};
-  std::size_t characterLimit = visibleCharacterBound(runs, options, proposal);
-  if (characterLimit >= characterCount(runs)) characterLimit = 0;
+  const double minimum = std::clamp(options.minimumScaleFactor, 0.01, 1.0);
+  const bool tightened = options.tightening;
+  auto text = std::make_shared<const PreparedText>(
+      cutToShownLines(prepareText(runs, visibleBound(runs, options, proposal)), options, proposal,
+                      LayoutChoice{minimum, tightened, 0}));
 
-  const auto fits = [&](double scale, bool tightened) {
-    LayoutPointer layout = buildLayout(runs, options, LayoutChoice{scale, tightened, 0, characterLimit}, proposal.width);
+  const auto fits = [&](double scale, bool tightening) {
+    LayoutPointer layout = buildLayout(*text, options, LayoutChoice{scale, tightening, 0}, proposal.width);
     const LayoutFacts facts = factsOf(layout.get());
     if (options.lineLimit > 0 && facts.lineCount > options.lineLimit) return false;
     if (facts.width > proposal.width + kTolerance) return false;  // a glyph wider than the line
     return facts.height <= proposal.height + kTolerance;
   };
   const auto finish = [&](LayoutChoice choice) {
-    LayoutPointer layout = buildLayout(runs, options, choice, proposal.width);
-    return ResolvedText{choice, measurementOf(layout.get(), choice.scale)};
+    LayoutPointer layout = buildLayout(*text, options, choice, proposal.width);
+    ResolvedText resolved{choice, measurementOf(layout.get(), choice.scale), text};
+    resolved.measurement.truncated = resolved.measurement.truncated || text->cut;
+    return resolved;
   };
 
-  if (fits(1, false)) return finish(LayoutChoice{1, false, 0, characterLimit});
-  const bool tightened = options.tightening;
-  if (tightened && fits(1, true)) return finish(LayoutChoice{1, true, 0, characterLimit});
+  if (fits(1, false)) return finish(LayoutChoice{1, false, 0});
+  if (tightened && fits(1, true)) return finish(LayoutChoice{1, true, 0});
 
-  const double minimum = std::clamp(options.minimumScaleFactor, 0.01, 1.0);
   const auto scaleAt = [&](int step) { return minimum + (1 - minimum) * step / kScaleSteps; };
-  double scale = minimum;
   if (minimum < 1 && fits(minimum, tightened)) {
     int fitting = 0;           // fits
     int failing = kScaleSteps; // does not fit (scale 1 was tried above)
@@ -361,16 +322,16 @@ ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& optio
       const int middle = (fitting + failing) / 2;
       if (fits(scaleAt(middle), tightened)) fitting = middle; else failing = middle;
     }
-    return finish(LayoutChoice{scaleAt(fitting), tightened, 0, characterLimit});
+    return finish(LayoutChoice{scaleAt(fitting), tightened, 0});
   }
 
   // Nothing fits: truncate at the tail at the minimum scale, keeping the lines the limit and
   // the height allow.
-  LayoutPointer unlimited = buildLayout(runs, options, LayoutChoice{scale, tightened, 0, characterLimit}, proposal.width);
+  LayoutPointer unlimited = buildLayout(*text, options, LayoutChoice{minimum, tightened, 0}, proposal.width);
   int lineLimit = linesFittingHeight(unlimited.get(), proposal.height);
   if (options.lineLimit > 0) lineLimit = lineLimit == 0 ? options.lineLimit : std::min(lineLimit, options.lineLimit);
   if (lineLimit == 0) lineLimit = std::max(pango_layout_get_line_count(unlimited.get()), 1);
-  return finish(LayoutChoice{scale, tightened, lineLimit, characterLimit});
+  return finish(LayoutChoice{minimum, tightened, lineLimit});
 }
 
 }  // namespace purrcast::ui::text
