@@ -114,7 +114,8 @@ std::string valueProblem(const Value& value) {
   if (elementCount(value) > kMaximumArrayElements) {
     return std::to_string(elementCount(value)) + " elements; at most " + std::to_string(kMaximumArrayElements);
   }
-  if (value.index() >= 4) bytes = storedArrayText(value).size();
+  // Integers within the element bound always fit the byte bound; strings must be measured.
+  if (std::holds_alternative<std::vector<std::string>>(value)) bytes = storedArrayText(value).size();
   if (bytes > kMaximumValueBytes) {
     return std::to_string(bytes) + " bytes; at most " + std::to_string(kMaximumValueBytes);
   }
