@@ -44,7 +44,7 @@ std::string_view columnText(sqlite3_stmt* row, int column) {
 
 // The value of a row (columns kind, value); none when it is not of its kind or beyond the bounds.
 std::optional<Value> decodeRow(sqlite3_stmt* row) {
-  if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return std::nullopt;
+  if (sqlite3_column_type(row, 0) == SQLITE_NULL) return std::nullopt;
   const std::string_view kind = columnText(row, 0);
   int columnType = sqlite3_column_type(row, 1);
   if (kind == "integer" && columnType == SQLITE_INTEGER) return Value{std::int64_t{sqlite3_column_int64(row, 1)}};
