@@ -205,6 +205,19 @@ TEST_F(HostStoreCli, LinkedStoreIsNeitherFollowedNorWritten) {
   EXPECT_FALSE(std::filesystem::exists(groups_ / "missing.sqlite"));
 }
 
+// Widgets drawn from a container the main application has not yet written: it stays empty.
+TEST_F(HostStoreCli, ReadingAContainerWithoutAStoreWritesNothing) {
+  std::filesystem::create_directories(container());
+  const auto rows = nlohmann::json::parse(run("catalogue --json").out);
+  for (const auto& row : rows) {
+    const std::string kind = row["kind"];
+    run("timeline " + kind);
+    run("render " + kind + " --out '" + (groups_ / "widget.png").string() + "'");
+  }
+  run("control");
+  EXPECT_TRUE(std::filesystem::is_empty(container()));
+}
+
 // Root writes anywhere: the read-only case runs the host as nobody then.
 TEST_F(HostStoreCli, ReadOnlyContainerIsReadAndSaidToBeUnwritable) {
   ASSERT_EQ(run("store demo").exitCode, 0);
