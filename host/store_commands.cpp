@@ -14,6 +14,10 @@
 namespace purrcast::host {
 namespace {
 
+CommandError damaged(const store::Suite& suite, const std::string& findings, const std::string& consequence) {
+  return CommandError(kFailure, "the shared suite " + suite.path().string() + " is damaged (" + findings + ")" + consequence);
+}
+
 // The suite, checked whole: a command that answers for the store says when it is damaged,
 // where the widgets quietly take their fallbacks.
 std::shared_ptr<store::Suite> checked(const store::SuiteOpening& opening, const std::string& whenDamaged) {
@@ -21,10 +25,7 @@ std::shared_ptr<store::Suite> checked(const store::SuiteOpening& opening, const 
     const bool missing = opening.status == store::SuiteStatus::missing;
     throw CommandError(kFailure, opening.message + (missing ? " (run `purrcast-widgets store demo` to create one)" : ""));
   }
-  if (std::string damage = opening.suite->damage(); !damage.empty()) {
-    throw CommandError(kFailure, "the shared suite " + opening.suite->path().string() + " is damaged (" + damage + ")" +
-                                     whenDamaged);
-  }
+  if (std::string findings = opening.suite->damage(); !findings.empty()) throw damaged(*opening.suite, findings, whenDamaged);
   return opening.suite;
 }
 
@@ -131,10 +132,7 @@ void addStoreCommands(CLI::App& app, HostOptions& options) {
     store::TypedJsonWriter writer(std::cout);
     const auto scan = suite->forEach([&writer](const std::string& key, const store::Value& value) { writer.add(key, value); });
     writer.finish();
-    if (!scan.damage.empty()) {
-      throw CommandError(kFailure, "the shared suite " + suite->path().string() + " is damaged (" + scan.damage +
-                                       "); the dump is incomplete");
-    }
+    if (!scan.damage.empty()) throw damaged(*suite, scan.damage, "; the dump is incomplete");
     if (scan.absentRows > 0) {
       std::cerr << "purrcast-widgets: " << scan.absentRows
                 << " stored values read as absent (not of their kind, or beyond the store's bounds) and are left out\n";
