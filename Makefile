@@ -28,6 +28,7 @@ test: build
 bench: build
 	@$(BUILD_DIR)/bench/purrcast-bench
 	@$(BUILD_DIR)/bench/purrcast-render-memory
+	@$(BUILD_DIR)/bench/purrcast-store-inputs
 
 clean:
 	rm -rf $(BUILD_DIR) out

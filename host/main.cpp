@@ -5,6 +5,7 @@
 
 #include "host/host_options.h"
 #include "store/refresh.h"
+#include "store/suite.h"
 
 int main(int argc, char** argv) {
   using namespace purrcast::host;
@@ -50,6 +51,12 @@ int main(int argc, char** argv) {
     return error.exitCode();
   } catch (const std::exception& error) {
     std::cerr << "purrcast-widgets: " << error.what() << "\n";
+    return kFailure;
+  }
+  // The command's output stands, drawn from fallbacks where the store could not be read; the
+  // exit code says the store needs attention.
+  if (const std::string damage = purrcast::store::takeReportedDamage(); !damage.empty()) {
+    std::cerr << "purrcast-widgets: " << damage << "; what could not be read took its fallback\n";
     return kFailure;
   }
   return kSuccess;

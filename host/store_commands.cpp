@@ -1,12 +1,12 @@
 // `store ...`: read and write the shared suite on the main application's behalf.
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "host/demo_snapshot.h"
 #include "widgets/photo/demo_photos.h"
 #include "host/host_options.h"
+#include "host/input_file.h"
 #include "host/json_output.h"
 #include "store/store_json.h"
 #include "store/suite.h"
@@ -14,20 +14,34 @@
 namespace purrcast::host {
 namespace {
 
-std::shared_ptr<store::Suite> openForWriting() {
-  auto suite = store::Suite::openCreatingContainer(store::kAppGroupIdentifier);
-  if (!suite) {
-    auto path = store::Suite::databasePath(store::kAppGroupIdentifier);
-    throw CommandError(kFailure, "cannot open the shared suite at " + (path ? path->string() : std::string("?")) +
-                                     " (unreadable, not a database, or written by a newer version)");
+CommandError damaged(const store::Suite& suite, const std::string& findings, const std::string& consequence) {
+  return CommandError(kFailure, "the shared suite " + suite.path().string() + " is damaged (" + findings + ")" + consequence);
+}
+
+// The suite, checked whole: a command that answers for the store says when it is damaged,
+// where the widgets quietly take their fallbacks.
+std::shared_ptr<store::Suite> checked(const store::SuiteOpening& opening, const std::string& whenDamaged) {
+  if (!opening.suite) {
+    const bool missing = opening.status == store::SuiteStatus::missing;
+    throw CommandError(kFailure, opening.message + (missing ? " (run `purrcast-widgets store demo` to create one)" : ""));
   }
-  return suite;
+  if (std::string findings = opening.suite->damage(); !findings.empty()) throw damaged(*opening.suite, findings, whenDamaged);
+  return opening.suite;
+}
+
+std::shared_ptr<store::Suite> openForWriting() {
+  return checked(store::Suite::openForWriting(store::kAppGroupIdentifier), "; nothing was written");
 }
 
 std::shared_ptr<store::Suite> openForReading() {
-  auto suite = store::Suite::open(store::kAppGroupIdentifier);
-  if (!suite) throw CommandError(kFailure, "no shared suite (run `purrcast-widgets store demo` to create one)");
-  return suite;
+  return checked(store::Suite::openForReading(store::kAppGroupIdentifier), "");
+}
+
+void requireWritable(const std::string& key, const store::Value& value) {
+  if (std::string problem = store::keyProblem(key); !problem.empty()) throw CommandError(kUsage, problem);
+  if (std::string problem = store::valueProblem(value); !problem.empty()) {
+    throw CommandError(kUsage, "the value is too large: " + problem);
+  }
 }
 
 store::Value parseValue(const std::string& kind, const std::string& text) {
@@ -108,12 +122,21 @@ void addStoreCommands(CLI::App& app, HostOptions& options) {
     const auto& [kind, text] = *setValues.begin();
     std::string valueKind = kind == "ints" ? "integers" : kind;
     store::Value value = parseValue(valueKind, text);
+    requireWritable(setKey, value);
     if (!openForWriting()->set(setKey, value)) throw CommandError(kFailure, "the write failed");
   });
 
   storeCommand->add_subcommand("dump", "Print every key as typed JSON")->callback([&options] {
     options.apply();
-    printJson(store::toTypedJson(openForReading()->all()));
+    auto suite = openForReading();
+    store::TypedJsonWriter writer(std::cout);
+    const auto scan = suite->forEach([&writer](const std::string& key, const store::Value& value) { writer.add(key, value); });
+    writer.finish();
+    if (!scan.damage.empty()) throw damaged(*suite, scan.damage, "; the dump is incomplete");
+    if (scan.absentRows > 0) {
+      std::cerr << "purrcast-widgets: " << scan.absentRows
+                << " stored values read as absent (not of their kind, or beyond the store's bounds) and are left out\n";
+    }
   });
 
   auto* import = storeCommand->add_subcommand("import", "Write every key of a typed JSON file (all or nothing)");
@@ -121,11 +144,7 @@ void addStoreCommands(CLI::App& app, HostOptions& options) {
   import->add_option("file", importFile, "Typed JSON file, as `store dump` prints it")->required();
   import->callback([&options] {
     options.apply();
-    std::ifstream input(importFile, std::ios::binary);
-    if (!input) throw CommandError(kUsage, "cannot read " + importFile);
-    std::stringstream text;
-    text << input.rdbuf();
-    auto parsed = store::parseTypedJson(text.str());
+    auto parsed = store::parseTypedJson(readInputFile(importFile, store::kMaximumImportBytes));
     if (!parsed.ok()) throw CommandError(kUsage, importFile + ": " + parsed.error + "; nothing was written");
     if (!openForWriting()->setAll(parsed.values)) throw CommandError(kFailure, "the import failed; nothing was written");
     std::cout << "imported " << parsed.values.size() << " keys\n";

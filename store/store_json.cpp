@@ -5,7 +5,15 @@
 namespace purrcast::store {
 namespace {
 
-std::string describeKey(const std::string& key) { return "key \"" + key + "\""; }
+// The key as a JSON string, so a NUL or a control character in it shows as an escape.
+std::string describeKey(const std::string& key) {
+  return "key " + nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Thrown from the parser's callback to stop at the first fault, before the rest is read.
+struct Refusal {
+  std::string message;
+};
 
 // Returns an error message, or empty when the entry parsed into value.
 std::string parseEntry(const std::string& key, const nlohmann::json& entry, Value& value) {
@@ -74,29 +82,71 @@ nlohmann::json toTypedJson(const std::map<std::string, Value>& values) {
 }
 
 TypedImport parseTypedJson(std::string_view text) {
+  using Event = nlohmann::json::parse_event_t;
   TypedImport result;
-  nlohmann::json document;
+  if (text.size() > kMaximumImportBytes) {
+    result.error = "the document is " + std::to_string(text.size()) + " bytes; at most " + std::to_string(kMaximumImportBytes);
+    return result;
+  }
+  std::string key;  // of the entry being read
+  std::size_t elements = 0;
+  // Depth 0 is the document, 1 its entries, 2 an entry's "kind" and "value", 3 array elements.
+  auto check = [&](int depth, Event event, nlohmann::json& parsed) {
+    if (depth == 0) {
+      if (event == Event::array_start || event == Event::value) throw Refusal{"the document must be a JSON object of keys"};
+      return true;
+    }
+    if (depth == 1 && event == Event::key) {
+      key = parsed.get<std::string>();
+      if (std::string problem = keyProblem(key); !problem.empty()) throw Refusal{describeKey(key) + ": " + problem};
+      return true;
+    }
+    if ((event == Event::array_start || event == Event::object_start) && depth >= 3) {
+      throw Refusal{describeKey(key) + ": the value nests arrays or objects"};
+    }
+    if (event == Event::array_start) elements = 0;
+    if (event == Event::value && depth == 3 && ++elements > kMaximumArrayElements) {
+      throw Refusal{describeKey(key) + ": more than " + std::to_string(kMaximumArrayElements) + " elements"};
+    }
+    if (event == Event::value && parsed.is_string() && parsed.get_ref<const std::string&>().size() > kMaximumValueBytes) {
+      throw Refusal{describeKey(key) + ": a string of more than " + std::to_string(kMaximumValueBytes) + " bytes"};
+    }
+    if (depth == 1 && (event == Event::object_end || event == Event::array_end || event == Event::value)) {
+      Value value;
+      if (std::string error = parseEntry(key, parsed, value); !error.empty()) throw Refusal{std::move(error)};
+      if (std::string problem = valueProblem(value); !problem.empty()) throw Refusal{describeKey(key) + ": " + problem};
+      result.values.insert_or_assign(key, std::move(value));
+      return false;  // the entry is kept in its typed form only
+    }
+    return true;
+  };
   try {
-    document = nlohmann::json::parse(text);
+    const nlohmann::json rest = nlohmann::json::parse(text, check);  // the entries were taken out as they ended
+    (void)rest;
+  } catch (const Refusal& refusal) {
+    result.error = refusal.message;
   } catch (const nlohmann::json::exception& error) {
     // Not only parse_error: a number too large for a double (1E400) throws out_of_range.
     result.error = std::string("not valid JSON: ") + error.what();
-    return result;
   }
-  if (!document.is_object()) {
-    result.error = "the document must be a JSON object of keys";
-    return result;
-  }
-  for (const auto& [key, entry] : document.items()) {
-    Value value;
-    if (std::string error = parseEntry(key, entry, value); !error.empty()) {
-      result.error = std::move(error);
-      result.values.clear();
-      return result;
-    }
-    result.values.emplace(key, std::move(value));
-  }
+  if (!result.ok()) result.values.clear();
   return result;
 }
+
+void TypedJsonWriter::add(const std::string& key, const Value& value) {
+  constexpr auto replace = nlohmann::json::error_handler_t::replace;
+  std::string text = empty_ ? "{\n  " : ",\n  ";
+  text += nlohmann::json(key).dump(-1, ' ', false, replace);
+  text += ": ";
+  // The entry's own lines, indented one level deeper as they are inside the document.
+  for (char character : toTypedJson(value).dump(2, ' ', false, replace)) {
+    text += character;
+    if (character == '\n') text += "  ";
+  }
+  out_ << text;
+  empty_ = false;
+}
+
+void TypedJsonWriter::finish() { out_ << (empty_ ? "{}" : "\n}") << "\n"; }
 
 }  // namespace purrcast::store

@@ -1,56 +1,51 @@
 #include "store/suite.h"
 
-#include <sqlite3.h>
-
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <system_error>
+
+#include "store/suite_database.h"
 
 namespace purrcast::store {
 namespace {
 
-// Bumped when the table layout changes; a file written by a newer layout is left alone.
-constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMilliseconds = 5000;
+using detail::Statement;
 
-std::mutex rootMutex;
-std::optional<std::filesystem::path> rootOverride;
+std::string kindTag(const Value& value) { return std::string(kindName(value)); }
 
-bool isPlainName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (char character : name) {
-    if (character == '/' || character == '\\' || character == '\0') return false;
-  }
-  return true;
-}
-
-std::string kindTag(const Value& value) {
-  switch (value.index()) {
-    case 0: return "string";
-    case 1: return "integer";
-    case 2: return "real";
-    case 3: return "boolean";
-    case 4: return "integers";
-    default: return "strings";
+// Keys travel through the typed JSON of dump and import, which carries UTF-8 text only.
+bool isValidUtf8(std::string_view text) {
+  try {
+    (void)nlohmann::json(std::string(text)).dump();
+    return true;
+  } catch (const nlohmann::json::type_error&) {
+    return false;
   }
 }
 
-struct Statement {
-  sqlite3_stmt* handle = nullptr;
-  Statement(sqlite3* database, const char* sql) { sqlite3_prepare_v2(database, sql, -1, &handle, nullptr); }
-  ~Statement() { sqlite3_finalize(handle); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  explicit operator bool() const { return handle != nullptr; }
-};
+// Arrays are stored as JSON text.
+std::string storedArrayText(const Value& value) {
+  if (const auto* numbers = std::get_if<std::vector<std::int64_t>>(&value)) return nlohmann::json(*numbers).dump();
+  return nlohmann::json(std::get<std::vector<std::string>>(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
+std::size_t elementCount(const Value& value) {
+  if (const auto* numbers = std::get_if<std::vector<std::int64_t>>(&value)) return numbers->size();
+  if (const auto* texts = std::get_if<std::vector<std::string>>(&value)) return texts->size();
+  return 0;
+}
+
+std::string_view columnText(sqlite3_stmt* row, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  if (text == nullptr) return {};
+  return {text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))};
+}
+
+// The value of a row (columns kind, value); none when it is not of its kind or beyond the bounds.
 std::optional<Value> decodeRow(sqlite3_stmt* row) {
-  const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-  if (kindText == nullptr) return std::nullopt;
-  std::string_view kind(kindText);
+  if (sqlite3_column_type(row, 0) == SQLITE_NULL) return std::nullopt;
+  const std::string_view kind = columnText(row, 0);
   int columnType = sqlite3_column_type(row, 1);
   if (kind == "integer" && columnType == SQLITE_INTEGER) return Value{std::int64_t{sqlite3_column_int64(row, 1)}};
   if (kind == "real" && (columnType == SQLITE_FLOAT || columnType == SQLITE_INTEGER)) {
@@ -58,12 +53,12 @@ std::optional<Value> decodeRow(sqlite3_stmt* row) {
   }
   if (kind == "boolean" && columnType == SQLITE_INTEGER) return Value{sqlite3_column_int64(row, 1) != 0};
   if (columnType != SQLITE_TEXT) return std::nullopt;
-  std::string text(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
-                   static_cast<std::size_t>(sqlite3_column_bytes(row, 1)));
-  if (kind == "string") return Value{std::move(text)};
-  // Arrays are stored as JSON text; a row that does not parse as its kind reads as absent.
+  const std::string_view text = columnText(row, 1);
+  if (text.size() > kMaximumValueBytes) return std::nullopt;
+  if (kind == "string") return Value{std::string(text)};
+  // A row that does not parse as its kind reads as absent.
   auto parsed = nlohmann::json::parse(text, nullptr, false);
-  if (!parsed.is_array()) return std::nullopt;
+  if (!parsed.is_array() || parsed.size() > kMaximumArrayElements) return std::nullopt;
   if (kind == "integers") {
     std::vector<std::int64_t> numbers;
     for (const auto& element : parsed) {
@@ -83,77 +78,48 @@ std::optional<Value> decodeRow(sqlite3_stmt* row) {
   return std::nullopt;
 }
 
-bool bindValue(sqlite3_stmt* statement, int index, const Value& value) {
-  int result = SQLITE_OK;
-  switch (value.index()) {
-    case 0: {
-      const auto& text = std::get<std::string>(value);
-      result = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-      break;
-    }
-    case 1: result = sqlite3_bind_int64(statement, index, std::get<std::int64_t>(value)); break;
-    case 2: result = sqlite3_bind_double(statement, index, std::get<double>(value)); break;
-    case 3: result = sqlite3_bind_int64(statement, index, std::get<bool>(value) ? 1 : 0); break;
-    case 4: {
-      std::string text = nlohmann::json(std::get<std::vector<std::int64_t>>(value)).dump();
-      result = sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-      break;
-    }
-    default: {
-      std::string text = nlohmann::json(std::get<std::vector<std::string>>(value))
-                             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-      result = sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-      break;
-    }
-  }
-  return result == SQLITE_OK;
+bool bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
-bool execute(sqlite3* database, const char* sql) {
-  return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+bool bindValue(sqlite3_stmt* statement, int index, const Value& value) {
+  switch (value.index()) {
+    case 0: return bindText(statement, index, std::get<std::string>(value));
+    case 1: return sqlite3_bind_int64(statement, index, std::get<std::int64_t>(value)) == SQLITE_OK;
+    case 2: return sqlite3_bind_double(statement, index, std::get<double>(value)) == SQLITE_OK;
+    case 3: return sqlite3_bind_int64(statement, index, std::get<bool>(value) ? 1 : 0) == SQLITE_OK;
+    default: return bindText(statement, index, storedArrayText(value));
+  }
 }
 
 }  // namespace
-
-struct Suite::Database {
-  sqlite3* handle = nullptr;
-  ~Database() { sqlite3_close_v2(handle); }
-};
 
 std::string_view kindName(const Value& value) {
   static const std::string_view names[] = {"string", "integer", "real", "boolean", "integers", "strings"};
   return names[value.index()];
 }
 
-std::filesystem::path groupsRoot() {
-  {
-    std::lock_guard lock(rootMutex);
-    if (rootOverride) return *rootOverride;
+std::string keyProblem(std::string_view key) {
+  if (key.size() > kMaximumKeyBytes) {
+    return "the key is " + std::to_string(key.size()) + " bytes long; at most " + std::to_string(kMaximumKeyBytes);
   }
-  if (const char* fromEnvironment = std::getenv("PURRCAST_GROUPS"); fromEnvironment && *fromEnvironment) {
-    return fromEnvironment;
-  }
-  if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome) {
-    return std::filesystem::path(dataHome) / "purrcast" / "groups";
-  }
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "purrcast" / "groups";
+  if (key.find('\0') != std::string_view::npos) return "the key contains a NUL character";
+  if (!isValidUtf8(key)) return "the key is not valid UTF-8 text";
+  return {};
 }
 
-void setGroupsRoot(std::optional<std::filesystem::path> root) {
-  std::lock_guard lock(rootMutex);
-  rootOverride = std::move(root);
-}
-
-std::optional<std::filesystem::path> containerDirectory(std::string_view groupIdentifier) {
-  if (!isPlainName(groupIdentifier)) return std::nullopt;
-  return groupsRoot() / std::filesystem::path(std::string(groupIdentifier));
-}
-
-std::optional<std::filesystem::path> Suite::databasePath(std::string_view groupIdentifier) {
-  auto container = containerDirectory(groupIdentifier);
-  if (!container) return std::nullopt;
-  return *container / "Preferences" / (std::string(groupIdentifier) + ".sqlite");
+std::string valueProblem(const Value& value) {
+  std::size_t bytes = 0;
+  if (const auto* text = std::get_if<std::string>(&value)) bytes = text->size();
+  if (elementCount(value) > kMaximumArrayElements) {
+    return std::to_string(elementCount(value)) + " elements; at most " + std::to_string(kMaximumArrayElements);
+  }
+  // Integers within the element bound always fit the byte bound; strings must be measured.
+  if (std::holds_alternative<std::vector<std::string>>(value)) bytes = storedArrayText(value).size();
+  if (bytes > kMaximumValueBytes) {
+    return std::to_string(bytes) + " bytes; at most " + std::to_string(kMaximumValueBytes);
+  }
+  return {};
 }
 
 Suite::Suite(std::filesystem::path path, std::unique_ptr<Database> database)
@@ -161,61 +127,19 @@ Suite::Suite(std::filesystem::path path, std::unique_ptr<Database> database)
 
 Suite::~Suite() = default;
 
-std::shared_ptr<Suite> Suite::openCreatingContainer(std::string_view groupIdentifier) {
-  auto container = containerDirectory(groupIdentifier);
-  if (!container) return nullptr;
-  std::error_code error;
-  std::filesystem::create_directories(*container, error);
-  return open(groupIdentifier);
-}
-
-std::shared_ptr<Suite> Suite::open(std::string_view groupIdentifier) {
-  auto container = containerDirectory(groupIdentifier);
-  auto path = databasePath(groupIdentifier);
-  std::error_code error;
-  if (!container || !path || !std::filesystem::is_directory(*container, error)) return nullptr;
-  std::filesystem::create_directories(path->parent_path(), error);
-  if (error) return nullptr;
-
-  auto database = std::make_unique<Database>();
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(path->c_str(), &database->handle, flags, nullptr) != SQLITE_OK) return nullptr;
-  sqlite3_busy_timeout(database->handle, kBusyTimeoutMilliseconds);
-
-  // Reading the schema version is the first access: a file that is not a database fails here.
-  int version = -1;
-  {
-    Statement statement(database->handle, "PRAGMA user_version");
-    if (!statement || sqlite3_step(statement.handle) != SQLITE_ROW) return nullptr;
-    version = sqlite3_column_int(statement.handle, 0);
-  }
-  if (version > kSchemaVersion) return nullptr;
-  // WAL lets the main application write while widgets read, without readers seeing errors.
-  if (!execute(database->handle, "PRAGMA journal_mode=WAL")) return nullptr;
-  if (version < kSchemaVersion) {
-    bool created = execute(database->handle, "BEGIN IMMEDIATE") &&
-                   execute(database->handle,
-                           "CREATE TABLE IF NOT EXISTS suite_values ("
-                           " key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)") &&
-                   execute(database->handle, "PRAGMA user_version = 1") && execute(database->handle, "COMMIT");
-    if (!created) {
-      execute(database->handle, "ROLLBACK");
-      // Another process may have created it meanwhile; accept the file if the table is there.
-    }
-  }
-  Statement probe(database->handle, "SELECT 1 FROM suite_values LIMIT 1");
-  if (!probe) return nullptr;
-  int step = sqlite3_step(probe.handle);
-  if (step != SQLITE_ROW && step != SQLITE_DONE) return nullptr;
-  return std::shared_ptr<Suite>(new Suite(*path, std::move(database)));
-}
-
 std::optional<Value> Suite::read(std::string_view key) const {
+  if (key.size() > kMaximumKeyBytes) return std::nullopt;
   Statement statement(database_->handle, "SELECT kind, value FROM suite_values WHERE key = ?1");
-  if (!statement) return std::nullopt;
+  if (!statement) {
+    if (detail::meansDamage(statement.prepared)) detail::reportDamage(path_, sqlite3_errmsg(database_->handle));
+    return std::nullopt;
+  }
   sqlite3_bind_text(statement.handle, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(statement.handle) != SQLITE_ROW) return std::nullopt;
-  return decodeRow(statement.handle);
+  const int step = sqlite3_step(statement.handle);
+  if (step == SQLITE_ROW) return decodeRow(statement.handle);
+  // A value too large to read (SQLITE_TOOBIG) reads as absent like any other; damage is told.
+  if (detail::meansDamage(step)) detail::reportDamage(path_, sqlite3_errmsg(database_->handle));
+  return std::nullopt;
 }
 
 std::optional<std::string> Suite::string(std::string_view key) const {
@@ -273,34 +197,87 @@ std::optional<std::vector<std::string>> Suite::strings(std::string_view key) con
 bool Suite::set(std::string_view key, const Value& value) { return setAll({{std::string(key), value}}); }
 
 bool Suite::setAll(const std::map<std::string, Value>& values) {
+  for (const auto& [key, value] : values) {
+    if (!keyProblem(key).empty() || !valueProblem(value).empty()) return false;
+  }
   sqlite3* handle = database_->handle;
-  if (!execute(handle, "BEGIN IMMEDIATE")) return false;
+  if (!detail::execute(handle, "BEGIN IMMEDIATE")) return false;
   Statement statement(handle, "INSERT OR REPLACE INTO suite_values (key, kind, value) VALUES (?1, ?2, ?3)");
   bool ok = static_cast<bool>(statement);
   for (const auto& [key, value] : values) {
     if (!ok) break;
-    std::string kind = kindTag(value);
     sqlite3_reset(statement.handle);
-    ok = sqlite3_bind_text(statement.handle, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) ==
-             SQLITE_OK &&
-         sqlite3_bind_text(statement.handle, 2, kind.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+    ok = bindText(statement.handle, 1, key) && bindText(statement.handle, 2, kindTag(value)) &&
          bindValue(statement.handle, 3, value) && sqlite3_step(statement.handle) == SQLITE_DONE;
   }
-  if (ok && execute(handle, "COMMIT")) return true;
-  execute(handle, "ROLLBACK");
+  if (ok && detail::execute(handle, "COMMIT")) return true;
+  detail::execute(handle, "ROLLBACK");
   return false;
+}
+
+Suite::Scan Suite::forEach(const std::function<void(const std::string& key, const Value& value)>& visit) const {
+  Scan scan;
+  sqlite3* handle = database_->handle;
+  // Row by row: a row too large to read fails only its own step, and the scan goes on.
+  Statement rows(handle, "SELECT rowid FROM suite_values ORDER BY key");
+  Statement row(handle, "SELECT kind, value, key FROM suite_values WHERE rowid = ?1");
+  auto damaged = [&] {
+    scan.damage = sqlite3_errmsg(handle);
+    detail::reportDamage(path_, scan.damage);
+    return scan;
+  };
+  if (!rows || !row) return damaged();
+  for (int step; (step = sqlite3_step(rows.handle)) != SQLITE_DONE;) {
+    if (step != SQLITE_ROW) return damaged();
+    sqlite3_reset(row.handle);
+    sqlite3_bind_int64(row.handle, 1, sqlite3_column_int64(rows.handle, 0));
+    const int found = sqlite3_step(row.handle);
+    if (detail::meansDamage(found)) return damaged();
+    std::optional<Value> value;
+    if (found == SQLITE_ROW && sqlite3_column_bytes(row.handle, 2) <= static_cast<int>(kMaximumKeyBytes)) {
+      value = decodeRow(row.handle);
+    }
+    if (!value) {
+      ++scan.absentRows;
+      continue;
+    }
+    ++scan.values;
+    visit(std::string(columnText(row.handle, 2)), *value);
+  }
+  return scan;
 }
 
 std::map<std::string, Value> Suite::all() const {
   std::map<std::string, Value> values;
-  Statement statement(database_->handle, "SELECT kind, value, key FROM suite_values ORDER BY key");
-  if (!statement) return values;
-  while (sqlite3_step(statement.handle) == SQLITE_ROW) {
-    auto value = decodeRow(statement.handle);
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement.handle, 2));
-    if (value && key) values.emplace(key, std::move(*value));
-  }
+  forEach([&values](const std::string& key, const Value& value) { values.emplace(key, value); });
   return values;
+}
+
+std::string Suite::damage() const {
+  sqlite3* handle = database_->handle;
+  Statement check(handle, "PRAGMA quick_check");
+  if (!check) return sqlite3_errmsg(handle);
+  // The check may list thousands of findings, several to a row: the first two say enough.
+  std::vector<std::string> findings;
+  std::size_t more = 0;
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(check.handle)) == SQLITE_ROW) {
+    const std::string_view answer = columnText(check.handle, 0);
+    if (answer == "ok") return {};
+    for (std::size_t start = 0; start < answer.size();) {
+      const std::size_t end = std::min(answer.find('\n', start), answer.size());
+      const std::string_view line = answer.substr(start, end - start);
+      start = end + 1;
+      if (line.empty() || line.starts_with("***")) continue;
+      if (findings.size() < 2) findings.emplace_back(line.substr(0, 160));
+      else ++more;
+    }
+  }
+  if (step != SQLITE_DONE) findings.emplace_back(sqlite3_errmsg(handle));
+  std::string text;
+  for (const auto& finding : findings) text += (text.empty() ? "" : "; ") + finding;
+  if (more > 0) text += "; and " + std::to_string(more) + " more findings";
+  return text.empty() ? "the check gave no answer" : text;
 }
 
 }  // namespace purrcast::store

@@ -13,6 +13,7 @@
 #include "toolkit/backdrop.h"
 #include "toolkit/cairo_painter.h"
 #include "toolkit/raster_effects.h"
+#include "toolkit/utf8_repair.h"
 
 namespace purrcast::ui {
 namespace {
@@ -133,6 +134,16 @@ cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned 
 
 std::string_view modeName(RenderingMode mode) { return name(mode); }
 
+// Texts in the tree come from outside (a stored city, an accessibility label built from it):
+// they are repaired as the drawing repairs them, so the JSON can always be written.
+void repairTexts(nlohmann::json& node) {
+  if (node.is_string()) {
+    node = repairedUtf8(node.get_ref<const std::string&>());
+  } else if (node.is_structured()) {
+    for (auto& child : node) repairTexts(child);
+  }
+}
+
 }  // namespace
 
 std::optional<OutputFormat> parseOutputFormat(std::string_view text) {
@@ -230,6 +241,7 @@ nlohmann::json renderTree(const View& view, const RenderRequest& request) {
   if (widget.background) tree["background"] = toJson(*widget.background);
   tree["content"] = toJson(widget.content.root);
   tree["missingImages"] = widget.content.missingImages;
+  repairTexts(tree);
   return tree;
 }
 

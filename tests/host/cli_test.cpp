@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -25,10 +30,11 @@ class HostCli : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(groups_); }
 
-  // Runs the host with a fixed clock and this test's groups root; standard error is discarded.
-  CommandRun run(const std::string& arguments) const {
-    std::string command = std::string(PURRCAST_HOST_BINARY) + " --groups '" + groups_.string() +
-                          "' --now 1765000000 " + arguments + " 2>/dev/null";
+  // Runs the host with a fixed clock and this test's groups root; standard error is discarded
+  // unless it is asked for (then it follows standard output). A wrapper (`timeout 20`) goes first.
+  CommandRun run(const std::string& arguments, bool withErrors = false, const std::string& wrapper = "") const {
+    std::string command = wrapper + " " + std::string(PURRCAST_HOST_BINARY) + " --groups '" + groups_.string() +
+                          "' --now 1765000000 " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     CommandRun result;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -128,6 +134,163 @@ TEST_F(HostCli, TypedSetAndGet) {
   EXPECT_EQ(nlohmann::json::parse(run("store get bands").out),
             nlohmann::json({{"kind", "integers"}, {"value", {0, 1, 2}}}));
   EXPECT_EQ(run("store get missing").exitCode, 1);
+}
+
+
+// The store as the host's commands meet it when the container holds something hostile: links,
+// special files, damage, keys and texts a foreign writer left, a container that cannot be written.
+class HostStoreCli : public HostCli {
+ protected:
+  std::filesystem::path container() const { return groups_ / "group.com.m0rva.morva-weather.weather"; }
+  std::filesystem::path database() const {
+    return container() / "Preferences" / "group.com.m0rva.morva-weather.weather.sqlite";
+  }
+  static std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void sql(const std::string& statements) const {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(database().c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+    sqlite3_close(handle);
+  }
+};
+
+TEST_F(HostStoreCli, ImportTakesRegularFilesOnlyAndRefusesBeforeReading) {
+  const auto fifo = groups_ / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const auto large = groups_ / "large.json";
+  std::ofstream(large) << std::string(5 << 20, ' ') << "{}";
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {fifo.string(), "not a regular file"},  // would wait for a writer forever
+      {"/dev/zero", "not a regular file"},    // would be read without end
+      {groups_.string(), "not a regular file"},
+      {large.string(), "5242882 bytes; at most 4194304"},
+      {(groups_ / "missing.json").string(), "No such file"},
+  };
+  for (const Case& example : cases) {
+    const CommandRun result = run("store import '" + example.file + "'", true, "timeout 20");
+    EXPECT_EQ(result.exitCode, 2) << example.file << ": " << result.out;
+    EXPECT_NE(result.out.find(example.message), std::string::npos) << result.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(container()));
+}
+
+TEST_F(HostStoreCli, LinkedStoreIsNeitherFollowedNorWritten) {
+  const auto outside = groups_ / "other-application.sqlite";
+  {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(outside.c_str(), &handle), SQLITE_OK);
+    sqlite3_exec(handle, "CREATE TABLE accounts (name TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+  }
+  const std::string before = contents(outside);
+  std::filesystem::create_directories(container() / "Preferences");
+  for (const auto& target : {outside, groups_ / "missing.sqlite"}) {
+    std::filesystem::remove(database());
+    std::filesystem::create_symlink(target, database());
+    const CommandRun timeline = run("timeline CatWidget");
+    ASSERT_EQ(timeline.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(timeline.out)["entries"][0]["city"], "Loading...");  // no suite
+    const CommandRun write = run("store set city --string Paris", true);
+    EXPECT_EQ(write.exitCode, 1);
+    EXPECT_NE(write.out.find("is a symbolic link; it is not followed"), std::string::npos) << write.out;
+  }
+  EXPECT_EQ(contents(outside), before);
+  EXPECT_FALSE(std::filesystem::exists(groups_ / "missing.sqlite"));
+}
+
+// Widgets drawn from a container the main application has not yet written: it stays empty.
+TEST_F(HostStoreCli, ReadingAContainerWithoutAStoreWritesNothing) {
+  std::filesystem::create_directories(container());
+  const auto rows = nlohmann::json::parse(run("catalogue --json").out);
+  for (const auto& row : rows) {
+    const std::string kind = row["kind"];
+    run("timeline " + kind);
+    run("render " + kind + " --out '" + (groups_ / "widget.png").string() + "'");
+  }
+  run("control");
+  EXPECT_TRUE(std::filesystem::is_empty(container()));
+}
+
+// Root writes anywhere: the read-only case runs the host as nobody then.
+TEST_F(HostStoreCli, ReadOnlyContainerIsReadAndSaidToBeUnwritable) {
+  ASSERT_EQ(run("store demo").exitCode, 0);
+  std::filesystem::permissions(groups_, std::filesystem::perms(0755));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(container())) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms(entry.is_directory() ? 0555 : 0444));
+  }
+  std::filesystem::permissions(container(), std::filesystem::perms(0555));
+  const std::string asReader = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  const CommandRun get = run("store get city", true, asReader);
+  EXPECT_EQ(get.exitCode, 0) << get.out;
+  EXPECT_NE(get.out.find("Dublin, Ireland"), std::string::npos);
+  const CommandRun timeline = run("timeline CatWidget", false, asReader);
+  EXPECT_EQ(nlohmann::json::parse(timeline.out)["entries"][0]["city"], "Dublin, Ireland");
+  const CommandRun write = run("store set city --string Paris", true, asReader);
+  EXPECT_EQ(write.exitCode, 1);
+  EXPECT_NE(write.out.find("cannot be written"), std::string::npos) << write.out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(container())) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms(entry.is_directory() ? 0755 : 0644));
+  }
+  std::filesystem::permissions(container(), std::filesystem::perms(0755));
+}
+
+TEST_F(HostStoreCli, DamagedStoreIsSaidToBeDamagedByEveryCommandThatReadsIt) {
+  ASSERT_EQ(run("store demo").exitCode, 0);
+  std::string many;
+  for (int index = 0; index < 20000; ++index) many += ",('key-" + std::to_string(index) + "', 'string', 'some text')";
+  sql("INSERT INTO suite_values VALUES " + many.substr(1) + "; PRAGMA wal_checkpoint(TRUNCATE)");
+  // Random bytes in every page but the first, which holds the schema.
+  std::fstream file(database(), std::ios::in | std::ios::out | std::ios::binary);
+  std::mt19937 random(11);
+  const auto size = std::filesystem::file_size(database());
+  for (std::uintmax_t page = 1; page < size / 4096; ++page) {
+    file.seekp(static_cast<std::streamoff>(page * 4096 + 100));
+    for (int byte = 0; byte < 64; ++byte) file.put(static_cast<char>(random()));
+  }
+  file.close();
+
+  for (const char* command : {"store dump", "store get city", "store set city --string Paris", "timeline CatWidget",
+                              "render CatWidget --out -"}) {
+    const CommandRun result = run(command, true);
+    EXPECT_EQ(result.exitCode, 1) << command;
+    EXPECT_NE(result.out.find("is damaged"), std::string::npos) << command << ": " << result.out.substr(0, 500);
+  }
+  // The widgets still answer, from their fallbacks where the store could not be read.
+  const CommandRun timeline = run("timeline CatWidget");
+  EXPECT_EQ(nlohmann::json::parse(timeline.out)["entries"].size(), 2u);
+  EXPECT_EQ(run("store dump").out, "");  // checked before a line is printed
+}
+
+TEST_F(HostStoreCli, KeysWithNulAreRefusedOnImportAndDumpedWhole) {
+  const auto file = groups_ / "import.json";
+  std::ofstream(file) << R"({"a\u0000x": {"kind": "integer", "value": 1}, "a\u0000y": {"kind": "integer", "value": 2}})";
+  const CommandRun import = run("store import '" + file.string() + "'", true);
+  EXPECT_EQ(import.exitCode, 2);
+  EXPECT_NE(import.out.find(R"(key "a\u0000x": the key contains a NUL character)"), std::string::npos) << import.out;
+
+  // What another writer stored that way stays two keys in the dump.
+  ASSERT_EQ(run("store set city --string Dublin").exitCode, 0);
+  sql("INSERT INTO suite_values VALUES ('a' || char(0) || 'x', 'integer', 1), ('a' || char(0) || 'y', 'integer', 2)");
+  const auto dump = nlohmann::json::parse(run("store dump").out);
+  EXPECT_EQ(dump.size(), 3u);
+  EXPECT_EQ(dump[std::string("a\0y", 3)]["value"], 2);
+}
+
+TEST_F(HostStoreCli, TreeOfAStoredCityThatIsNotUtf8) {
+  ASSERT_EQ(run("store demo").exitCode, 0);
+  ASSERT_EQ(run("store set city --string \"$(printf 'Dub\\377lin\\342\\202')\"").exitCode, 0);
+  const CommandRun tree = run("render CatWidget --format tree --out -");
+  ASSERT_EQ(tree.exitCode, 0);
+  const std::string dump = nlohmann::json::parse(tree.out).dump();  // strict: valid UTF-8 throughout
+  // Each invalid byte is one replacement character, in the source as in the drawn text.
+  EXPECT_NE(dump.find("Dub\xEF\xBF\xBDlin\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << dump.substr(0, 2000);
 }
 
 }  // namespace

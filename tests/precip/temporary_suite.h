@@ -19,8 +19,8 @@ class TemporarySuite {
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     root_ = pattern;
     store::setGroupsRoot(root_);
-    std::filesystem::create_directories(root_ / group_);
-    suite_ = store::Suite::open(group_);
+    // As the main application does: readers never create the store.
+    suite_ = store::Suite::openCreatingContainer(group_);
     if (!suite_) std::abort();
   }
   ~TemporarySuite() {

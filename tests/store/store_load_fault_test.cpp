@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,6 +209,48 @@ TEST(SuiteUnderFaults, StoreFileCutShortNeverCrashesAReader) {
     (void)suite->integers("minuteBands");
     (void)suite->strings("labels");
   }
+}
+
+// Random bytes over the pages of a large suite, as a failing disk or a stray writer leaves it:
+// the damage is found and told, never a dump that silently stops early.
+TEST(SuiteUnderFaults, DamagedPagesAreReportedNotReadAsAShortSuite) {
+  testing::TemporaryGroups groups;
+  std::map<std::string, Value> values;
+  for (int index = 0; index < 20'000; ++index) values["key-" + std::to_string(index)] = Value{std::string(40, 'v')};
+  ASSERT_TRUE(groups.suite()->setAll(values));
+  const auto path = Suite::databasePath(kAppGroupIdentifier).value();
+  (void)takeReportedDamage();
+  {
+    // A sound suite: nothing to report.
+    auto suite = Suite::open(kAppGroupIdentifier);
+    EXPECT_EQ(suite->damage(), "");
+    EXPECT_EQ(suite->forEach([](const std::string&, const Value&) {}).values, values.size());
+    EXPECT_EQ(takeReportedDamage(), "");
+  }
+  {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
+    sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+  }
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::mt19937 random(7);
+  const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+  for (std::size_t page = 1; page < size / 4096; page += 3) {  // page 0 holds the schema: keep it
+    file.seekp(static_cast<std::streamoff>(page * 4096 + 100));
+    for (int byte = 0; byte < 64; ++byte) file.put(static_cast<char>(random()));
+  }
+  file.close();
+
+  const SuiteOpening opening = Suite::openForReading(kAppGroupIdentifier);
+  if (opening.suite) {
+    EXPECT_NE(opening.suite->damage(), "");
+    const Suite::Scan scan = opening.suite->forEach([](const std::string&, const Value&) {});
+    EXPECT_NE(scan.damage, "") << scan.values << " values read as if the suite were whole";
+  } else {
+    EXPECT_EQ(opening.status, SuiteStatus::damaged);
+  }
+  EXPECT_NE(takeReportedDamage().find("is damaged"), std::string::npos);
 }
 
 // Found by fuzzing `store import`: a number beyond a double's range made the JSON library throw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <fstream>
 #include <thread>
 
@@ -128,6 +129,101 @@ TEST(Suite, CorruptRowReadsAsAbsent) {
   EXPECT_FALSE(suite->object("odd"));
   EXPECT_FALSE(suite->boolean("flag"));
   EXPECT_EQ(suite->all().size(), 0u);
+}
+
+// Rows as another program may have written them, straight into the file.
+void writeRows(const std::filesystem::path& path, const std::vector<std::array<std::string, 3>>& rows) {
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+  sqlite3_stmt* insert = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(database, "INSERT OR REPLACE INTO suite_values VALUES (?1, ?2, ?3)", -1, &insert, nullptr),
+            SQLITE_OK);
+  for (const auto& row : rows) {
+    for (int column = 0; column < 3; ++column) {
+      const std::string& text = row[static_cast<std::size_t>(column)];
+      sqlite3_bind_text(insert, column + 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    if (row[1] == "integer") sqlite3_bind_int64(insert, 3, std::stoll(row[2]));
+    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(database);
+}
+
+std::string integersText(std::size_t count) {
+  std::string text = "[";
+  for (std::size_t index = 0; index < count; ++index) text += index ? ",1" : "1";
+  return text + "]";
+}
+
+// What another writer may have stored beyond the bounds reads as absent, and is never loaded
+// whole (SQLite refuses a value longer than the connection's limit before allocating it).
+TEST(Suite, ValuesBeyondTheBoundsReadAsAbsent) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  const std::string longKey(kMaximumKeyBytes + 1, 'k');
+  writeRows(suite->path(), {
+                               {"city", "string", std::string(kMaximumValueBytes, 'a')},
+                               {"longer", "string", std::string(kMaximumValueBytes + 1, 'a')},
+                               {"huge", "string", std::string(10 << 20, 'a')},
+                               {"bands", "integers", integersText(kMaximumArrayElements)},
+                               {"moreBands", "integers", integersText(kMaximumArrayElements + 1)},
+                               {"names", "strings", "[\"" + std::string(kMaximumValueBytes, 'n') + "\"]"},
+                               {longKey, "integer", "1"},
+                           });
+  EXPECT_EQ(suite->string("city")->size(), kMaximumValueBytes);
+  EXPECT_EQ(suite->integers("bands")->size(), kMaximumArrayElements);
+  for (const std::string key : {"longer", "huge", "moreBands", "names"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(suite->object(key));
+  }
+  EXPECT_FALSE(suite->object(longKey));
+  std::vector<std::string> keys;
+  const Suite::Scan scan = suite->forEach([&keys](const std::string& key, const Value&) { keys.push_back(key); });
+  EXPECT_EQ(keys, (std::vector<std::string>{"bands", "city"}));
+  EXPECT_EQ(scan.absentRows, 5u);
+  EXPECT_TRUE(scan.damage.empty());
+}
+
+TEST(Suite, WritesBeyondTheBoundsAreRefusedWhole) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  struct Case {
+    const char* name;
+    std::string key;
+    Value value;
+  };
+  const Case refused[] = {
+      {"a long string", "city", std::string(kMaximumValueBytes + 1, 'a')},
+      {"many integers", "bands", std::vector<std::int64_t>(kMaximumArrayElements + 1, 1)},
+      {"long strings", "names", std::vector<std::string>(2, std::string(kMaximumValueBytes / 2, 'n'))},
+      {"a long key", std::string(kMaximumKeyBytes + 1, 'k'), std::int64_t{1}},
+      {"a key with NUL", std::string("a\0b", 3), std::int64_t{1}},
+      {"a key that is not UTF-8", "caf\xE9", std::int64_t{1}},
+  };
+  for (const Case& example : refused) {
+    SCOPED_TRACE(example.name);
+    EXPECT_FALSE(keyProblem(example.key).empty() && valueProblem(example.value).empty());
+    // All or nothing: the sound value beside it is not written either.
+    EXPECT_FALSE(suite->setAll({{"temperature", std::int64_t{14}}, {example.key, example.value}}));
+    EXPECT_FALSE(suite->object("temperature"));
+  }
+  EXPECT_TRUE(suite->setAll({{"city", std::string(kMaximumValueBytes, 'a')},
+                             {"bands", std::vector<std::int64_t>(kMaximumArrayElements, -1)},
+                             {std::string(kMaximumKeyBytes, 'k'), std::string("caf\xC3\xA9")}}));
+  EXPECT_EQ(suite->all().size(), 3u);
+}
+
+// Keys another writer stored with a NUL inside stay whole and distinct.
+TEST(Suite, KeysAreReadWhole) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  writeRows(suite->path(), {{std::string("a\0x", 3), "integer", "1"}, {std::string("a\0y", 3), "integer", "2"}});
+  const auto values = suite->all();
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values.begin()->first, std::string("a\0x", 3));
+  EXPECT_EQ(values.rbegin()->first, std::string("a\0y", 3));
 }
 
 // Writers and readers on separate connections: no read fails and every value read was written.
