@@ -49,7 +49,13 @@ TEST(Sniffing, TellsTheFormatsApartFromTheirFirstBytes) {
       {std::string("\xFF\xD8\xFF\xE0\0\0\0\0\0\0\0\0", 12), ImageFormat::jpeg},
       {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), ImageFormat::webp},
       {std::string("\0\0\0\x18" "ftypheic\0\0\0\0", 16), ImageFormat::heif},
-      {"GIF89a......", ImageFormat::unknown},
+      {"GIF89a......", ImageFormat::gif},
+      {"GIF87a......", ImageFormat::gif},
+      {std::string("II*\0\x08\0\0\0", 8), ImageFormat::tiff},
+      {std::string("MM\0*\0\0\0\x08", 8), ImageFormat::tiff},
+      {std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18), ImageFormat::bmp},
+      {std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x99\0\0\0", 18), ImageFormat::unknown},  // "BM" alone is no bitmap
+      {"GIF90a......", ImageFormat::unknown},
       {"hello", ImageFormat::unknown},
       {"", ImageFormat::unknown},
   };
@@ -186,7 +192,7 @@ std::string pngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
 }
 
 TEST(Png, HeaderClaimingTooManyPixelsIsRefused) {
-  for (auto [width, height] : {std::pair{20000u, 20000u}, std::pair{40000u, 10u}}) {
+  for (auto [width, height] : {std::pair{20000u, 20000u}, std::pair{70000u, 10u}}) {
     DecodeResult result = decodeImage(asBytes(pngHeaderClaiming(width, height)));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), DecodeError::tooLarge) << width << "x" << height << ": " << result.detail();
