@@ -510,9 +510,11 @@ DecodeResult DcReader::decode() {
     return DecodeResult::failure(DecodeError::corrupt, "the file ends after " + percent + " of the picture",
                                  ImageFormat::jpeg, summary);
   }
+  std::uint64_t blocks = 0;
+  for (const Component& component : frame_.components) blocks += std::uint64_t(component.gridWide) * std::uint64_t(component.gridHigh);
+  // libjpeg keeps 64 two-byte coefficients a block.
   summary.source = "the DC scans only: the picture at 1/8 scale (" + std::to_string((frame_.width + 7) / 8) + " x " +
-                   std::to_string((frame_.height + 7) / 8) + "), as decoding it whole would need more than " +
-                   megabytes(options_.maximumDecoderBytes);
+                   std::to_string((frame_.height + 7) / 8) + "), as decoding it whole would need " + megabytes(blocks * 128);
   if (present < 1) summary.source += " (the file ends early: " + percent + " of it)";
   return DecodeResult::success(compose(), ImageFormat::jpeg, std::move(summary));
 }

@@ -41,6 +41,8 @@ struct TiffLibrary {
   decltype(&::TIFFRGBAImageEnd) rgbaEnd = nullptr;
   decltype(&::TIFFReadScanline) readScanline = nullptr;
   decltype(&::TIFFScanlineSize64) scanlineSize = nullptr;
+  decltype(&::TIFFStripSize64) stripSize = nullptr;
+  decltype(&::TIFFTileSize64) tileSize = nullptr;
 };
 
 const TiffLibrary* tiffLibrary() {
@@ -60,7 +62,8 @@ const TiffLibrary* tiffLibrary() {
              tiff.resolve("TIFFRGBAImageBegin", library.rgbaBegin) & tiff.resolve("TIFFRGBAImageGet", library.rgbaGet) &
              tiff.resolve("TIFFRGBAImageEnd", library.rgbaEnd) &
              tiff.resolve("TIFFReadScanline", library.readScanline) &
-             tiff.resolve("TIFFScanlineSize64", library.scanlineSize);
+             tiff.resolve("TIFFScanlineSize64", library.scanlineSize) &
+             tiff.resolve("TIFFStripSize64", library.stripSize) & tiff.resolve("TIFFTileSize64", library.tileSize);
   });
   return loaded ? &library : nullptr;
 }
@@ -179,8 +182,10 @@ class TiffReader {
     tiff_.fieldDefaulted(file_, TIFFTAG_TILEWIDTH, &tileWidth);
     tiff_.fieldDefaulted(file_, TIFFTAG_TILELENGTH, &tileHeight);
     if (tileWidth == 0 || tileHeight == 0) return fail(DecodeError::corrupt, "tiles of no size");
-    if (std::uint64_t(tileWidth) * tileHeight * 4 > options_.maximumDecoderBytes) {
-      return fail(DecodeError::tooLarge, "its tiles need " + megabytes(std::uint64_t(tileWidth) * tileHeight * 4) + " each");
+    // A tile as stored, decoded, and its RGBA copy.
+    const std::uint64_t tileBytes = tiff_.tileSize(file_) + std::uint64_t(tileWidth) * tileHeight * 4;
+    if (tileBytes > options_.maximumDecoderBytes) {
+      return fail(DecodeError::tooLarge, "its tiles need " + megabytes(tileBytes) + " each");
     }
     summary_.source = "the whole picture, " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
                       " tiles one at a time";
@@ -199,7 +204,9 @@ class TiffReader {
     std::uint32_t rowsPerStrip = 0;
     tiff_.fieldDefaulted(file_, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, height);
-    if (std::uint64_t(width) * rowsPerStrip * 4 <= options_.maximumDecoderBytes) {
+    // A strip as stored, decoded, and its RGBA copy.
+    const std::uint64_t stripBytes = tiff_.stripSize(file_) + std::uint64_t(width) * rowsPerStrip * 4;
+    if (stripBytes <= options_.maximumDecoderBytes) {
       summary_.source = "the whole picture, a strip of " + std::to_string(rowsPerStrip) + " rows at a time";
       if (!beginRgba()) return libraryFailure("unreadable strips");
       for (std::uint32_t y = 0; y < height; y += rowsPerStrip) {
@@ -207,11 +214,12 @@ class TiffReader {
       }
       return std::nullopt;
     }
-    return readLines(width, height, rowsPerStrip);
+    return readLines(width, height, rowsPerStrip, stripBytes);
   }
 
   // Strips too big to hold: line by line, for the plain layouts.
-  std::optional<DecodeResult> readLines(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip) {
+  std::optional<DecodeResult> readLines(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                                        std::uint64_t stripBytes) {
     std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, compression = 0;
     std::uint16_t extraCount = 0;
     std::uint16_t* extraKinds = nullptr;
@@ -228,7 +236,7 @@ class TiffReader {
                        samples <= colours + 1;
     if (!plain) {
       return fail(DecodeError::tooLarge, "its strips of " + std::to_string(rowsPerStrip) + " rows need " +
-                                             megabytes(std::uint64_t(width) * rowsPerStrip * 4) + " each");
+                                             megabytes(stripBytes) + " each");
     }
     const bool alpha = samples > colours;
     const bool associated = alpha && extraCount > 0 && extraKinds != nullptr && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
