@@ -154,7 +154,23 @@ class HeifReader {
     heif_image_handle* rawPrimary = nullptr;
     if (auto failure = context.open(bytes_, rawPrimary)) return fail(*failure);
     const Handle primary(heif_, rawPrimary);
-    const int width = heif_.handleWidth(primary.get()), height = heif_.handleHeight(primary.get());
+    int width = heif_.handleWidth(primary.get()), height = heif_.handleHeight(primary.get());
+    // A grid's size is its own description's, whatever its "ispe" claims: libheif would build
+    // the picture that size.
+    std::string parseError;
+    const auto container = heif::parseContainer(bytes_, parseError);
+    const heif::Item* gridItem = nullptr;
+    std::optional<heif::Grid> grid;
+    if (container) {
+      const heif::Item* item = container->item(container->primary);
+      if (item != nullptr && item->type == "grid") {
+        gridItem = item;
+        if (const auto description = heif::itemBytes(*container, *item, bytes_, 64)) grid = heif::parseGrid(*description);
+        if (!grid) return fail({DecodeError::corrupt, "malformed grid"});
+        width = int(std::min<std::uint32_t>(grid->width, 0x7FFFFFFF));
+        height = int(std::min<std::uint32_t>(grid->height, 0x7FFFFFFF));
+      }
+    }
     summary_.storedWidth = width;
     summary_.storedHeight = height;
     if (exceedsSourceLimits(width, height, options_)) return fail({DecodeError::tooLarge, bombDetail(width, height)});
@@ -164,15 +180,11 @@ class HeifReader {
       return finish(decodeWhole(primary.get()));
     }
     std::string reason = "decoding it whole would need " + megabytes(whole);
-    std::string parseError;
-    if (const auto container = heif::parseContainer(bytes_, parseError)) {
-      const heif::Item* item = container->item(container->primary);
-      if (item != nullptr && item->type == "grid") {
-        std::optional<Failure> failure = decodeGrid(*container, *item);
-        if (!failure) return DecodeResult::success(writer_->finish(), ImageFormat::heif, summary_);
-        if (failure->error != DecodeError::tooLarge) return fail(*failure);
-        reason = failure->detail;
-      }
+    if (gridItem != nullptr) {
+      std::optional<Failure> failure = decodeGrid(*container, *gridItem, *grid);
+      if (!failure) return DecodeResult::success(writer_->finish(), ImageFormat::heif, summary_);
+      if (failure->error != DecodeError::tooLarge) return fail(*failure);
+      reason = failure->detail;
     }
     return decodeThumbnail(primary.get(), reason);
   }
@@ -220,19 +232,10 @@ class HeifReader {
     return finish(decodeWhole(raw));
   }
 
-  std::optional<Failure> decodeGrid(const heif::Container& container, const heif::Item& gridItem) {
-    std::optional<heif::Grid> parsed;
-    if (const auto description = heif::itemBytes(container, gridItem, bytes_, 64)) parsed = heif::parseGrid(*description);
-    const std::vector<std::uint32_t> tiles = container.referenced("dimg", gridItem.id);
-    if (!parsed) return Failure{DecodeError::corrupt, "malformed grid"};
-    const heif::Grid layout = *parsed;
+  std::optional<Failure> decodeGrid(const heif::Container& container, const heif::Item& gridItem, const heif::Grid& layout) {
     const heif::Grid* grid = &layout;
-    if (grid->width == 0 || grid->height == 0 || tiles.size() != std::size_t(grid->rows) * std::size_t(grid->columns)) {
-      return Failure{DecodeError::corrupt, "malformed grid"};
-    }
-    if (exceedsSourceLimits(grid->width, grid->height, options_)) {
-      return Failure{DecodeError::tooLarge, bombDetail(grid->width, grid->height)};
-    }
+    const std::vector<std::uint32_t> tiles = container.referenced("dimg", gridItem.id);
+    if (tiles.size() != std::size_t(grid->rows) * std::size_t(grid->columns)) return Failure{DecodeError::corrupt, "malformed grid"};
     const heif::Item* first = container.item(tiles.front());
     const heif::Property* firstExtent = first != nullptr ? container.property(*first, "ispe") : nullptr;
     const auto tileSize = firstExtent != nullptr ? heif::spatialExtent(*firstExtent) : std::nullopt;

@@ -150,7 +150,11 @@ std::string bombDetail(std::int64_t width, std::int64_t height) {
 }
 
 std::string megabytes(std::uint64_t bytes) {
-  return std::to_string(static_cast<long>(std::lround(double(bytes) / (1 << 20)))) + " MB";
+  const double value = double(bytes) / (1 << 20);
+  if (value >= 10) return std::to_string(static_cast<long>(std::lround(value))) + " MB";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", std::max(value, 0.1));
+  return text;
 }
 
 std::string_view formatName(ImageFormat format) {
