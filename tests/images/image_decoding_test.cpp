@@ -202,6 +202,29 @@ TEST(Png, HeaderClaimingTooManyPixelsIsRefused) {
   EXPECT_EQ(acceptable.error(), DecodeError::corrupt);
 }
 
+// A 4 x 3 bitmap in 8-bit run-length form, stored bottom row first: a run of two, a row end,
+// three literal pixels, a jump past the right edge, a run that falls outside, the end.
+TEST(Bmp, RunLengthRowsJumpsAndEarlyEndLeaveSkippedPixelsClear) {
+  const std::string bmp = std::string("BM") + std::string(8, '\0') + std::string("\x3E\0\0\0", 4) +
+                          std::string("\x28\0\0\0\x04\0\0\0\x03\0\0\0\x01\0\x08\0\x01\0\0\0", 20) +
+                          std::string(12, '\0') + std::string("\x02\0\0\0\0\0\0\0", 8) +
+                          std::string("\0\0\xFF\0\xFF\0\0\0", 8) +  // palette: red, blue
+                          std::string("\x02\x01\0\0" "\0\x03\0\x01\0\0" "\0\x02\x01\x01" "\x03\0" "\0\x01", 18);
+  DecodeResult result = decodeImage(asBytes(bmp));
+  ASSERT_TRUE(result) << result.detail();
+  EXPECT_EQ(result.format(), ImageFormat::bmp);
+  const ui::Bitmap& bitmap = result.bitmap();
+  ASSERT_EQ(bitmap.width, 4);
+  ASSERT_EQ(bitmap.height, 3);
+  constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kClear = 0;
+  const std::uint32_t expected[3][4] = {{kClear, kClear, kClear, kClear},  // top: only the jump's landing row
+                                        {kRed, kBlue, kRed, kClear},
+                                        {kBlue, kBlue, kClear, kClear}};
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(pixelAt(bitmap, x, y), expected[y][x]) << x << ", " << y;
+  }
+}
+
 TEST(Files, MissingFileAndNonImagesGiveTypedErrors) {
   EXPECT_EQ(decodeImageFile("/nonexistent/purrcast/photo.jpg").error(), DecodeError::unreadable);
   TemporaryFile text("notes.jpg");
