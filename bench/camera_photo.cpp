@@ -72,6 +72,8 @@ const std::vector<CameraPhoto>& cameraPhotos() {
                               TiffWriting{.rowsPerStrip = 0}));
       list.push_back(streamed("bmp-" + size + ".bmp", width, height, images::writeBmp, BmpWriting{}));
     }
+    // The largest WebP a probe found over budget before WebP was decoded scaled.
+    list.push_back(encoded("webp-lossy-99mp.webp", 11520, 8640, images::encodeWebp, WebpWriting{}));
     const int width = k12Width, height = k12Height;
     list.push_back(encoded("heic-single-2mp.heic", 1632, 1224, images::encodeHeic, HeicWriting{}));
     list.push_back(streamed("png-12mp.png", width, height, images::writePng, PngWriting{.compressionLevel = 1}));

@@ -17,7 +17,8 @@ struct CameraPhoto {
 // quarter like a portrait photo) and a small single-picture HEIC, PNG (plain, interlaced, 16-bit
 // with alpha, palette), WebP (lossy; lossless and with alpha at the largest size they decode
 // within a widget's memory), GIF (plain and interlaced), TIFF (strips, tiles, one big strip) and
-// BMP: 12 megapixels, and 48 for the formats phones or cameras write at that size.
+// BMP: 12 megapixels, and 48 for the formats phones or cameras write at that size; and a
+// 99-megapixel lossy WebP.
 const std::vector<CameraPhoto>& cameraPhotos();
 
 // A JPEG of smooth gradients with sensor-like noise (quality 85): it compresses like a photo,

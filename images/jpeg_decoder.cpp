@@ -78,6 +78,7 @@ struct JpegState {
   std::vector<std::uint8_t> row;
   RowLayout layout = RowLayout::rgb;
   bool tooLarge = false;
+  bool multipleScans = false;
   bool needsDcScans = false;
   std::string detail;
   DecodeSummary summary;
@@ -135,7 +136,8 @@ void decodeInto(JpegState& state) {
     state.detail = bombDetail(state.info.image_width, state.info.image_height);
     return;
   }
-  if (jpeg_has_multiple_scans(&state.info) && wholePictureCoefficientBytes(state.info) > options.maximumDecoderBytes) {
+  state.multipleScans = jpeg_has_multiple_scans(&state.info) != 0;
+  if (state.multipleScans && wholePictureCoefficientBytes(state.info) > options.maximumDecoderBytes) {
     state.needsDcScans = true;
     return;
   }
@@ -204,7 +206,13 @@ DecodeResult decodeJpeg(const EncodedInput& input, const DecodeOptions& options)
     if (state->error.code == JERR_IMAGE_TOO_BIG) {
       return DecodeResult::failure(DecodeError::tooLarge, state->error.message, ImageFormat::jpeg, summary);
     }
-    if (state->error.code == JERR_NO_BACKING_STORE || state->error.code == JERR_OUT_OF_MEMORY) {
+    const bool outOfMemory = state->error.code == JERR_NO_BACKING_STORE || state->error.code == JERR_OUT_OF_MEMORY;
+    if (outOfMemory && state->multipleScans) {
+      // Just past the estimate: libjpeg's own buffers came on top of the coefficients.
+      if (input.file != nullptr) std::rewind(input.file);
+      return decodeJpegDcScans(input, options);
+    }
+    if (outOfMemory) {
       return DecodeResult::failure(DecodeError::tooLarge, "needs more memory than a widget has (" +
                                    std::string(state->error.message) + ")", ImageFormat::jpeg, summary);
     }
