@@ -128,7 +128,9 @@ TEST(LoadCustomImage, EveryFormatFillsEveryFamily) {
   TemporaryGroups groups;
   auto suite = groups.suite();
   const std::filesystem::path directory = photoDirectory();
-XX, width, height, picture, {.interlaced = true}));
+  const int width = 1200, height = 900;
+  const auto picture = images::cameraPicture(width, height);
+  ASSERT_TRUE(images::writePng(directory / "cat.png", width, height, picture, {.interlaced = true}));
   ASSERT_TRUE(images::writeGif(directory / "cat.gif", width, height, picture, {.interlaced = true}));
   ASSERT_TRUE(images::writeTiff(directory / "cat.tif", width, height, picture, {.tileSize = 128}));
   ASSERT_TRUE(images::writeBmp(directory / "cat.bmp", width, height, picture));
