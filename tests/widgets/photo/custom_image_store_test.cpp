@@ -128,7 +128,7 @@ TEST(LoadCustomImage, EveryFormatFillsEveryFamily) {
   TemporaryGroups groups;
   auto suite = groups.suite();
   const std::filesystem::path directory = photoDirectory();
-  const int width = 1200, height = 900;
+  const int width = 1600, height = 1200;  // larger than the large family at 3x (1014 x 1062)
   const auto picture = images::cameraPicture(width, height);
   ASSERT_TRUE(images::writePng(directory / "cat.png", width, height, picture, {.interlaced = true}));
   ASSERT_TRUE(images::writeGif(directory / "cat.gif", width, height, picture, {.interlaced = true}));
