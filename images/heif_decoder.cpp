@@ -35,6 +35,9 @@ namespace {
 constexpr std::uint64_t kWholeDecodeBytesPerPixel = 7;
 // A tile's coded data is refused past this (a 512 x 512 tile is a few hundred kilobytes).
 constexpr std::size_t kMaximumTileBytes = 16u << 20;
+// Each tile costs a decoder start: a grid of tiny tiles would take minutes. Phones write 512 x 512
+// tiles, 432 for a 108-megapixel photo.
+constexpr std::size_t kMaximumTiles = 1024;
 
 struct HeifLibrary {
   decltype(&::heif_context_alloc) contextAlloc = nullptr;
@@ -167,6 +170,10 @@ class HeifReader {
         gridItem = item;
         if (const auto description = heif::itemBytes(*container, *item, bytes_, 64)) grid = heif::parseGrid(*description);
         if (!grid) return fail({DecodeError::corrupt, "malformed grid"});
+        if (std::size_t(grid->rows) * std::size_t(grid->columns) > kMaximumTiles) {
+          return fail({DecodeError::tooLarge, "a grid of " + std::to_string(grid->rows * grid->columns) +
+                                                  " tiles is more than a photo has"});
+        }
         width = int(std::min<std::uint32_t>(grid->width, 0x7FFFFFFF));
         height = int(std::min<std::uint32_t>(grid->height, 0x7FFFFFFF));
       }

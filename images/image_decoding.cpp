@@ -146,7 +146,9 @@ std::uint64_t EncodedInput::size() const {
 }
 
 std::string bombDetail(std::int64_t width, std::int64_t height) {
-  return std::to_string(width) + " x " + std::to_string(height) + " pixels is more than a photo may have";
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width <= 0 || height <= 0) return "a picture of " + size + " holds nothing";
+  return size + " is more than a photo may have";
 }
 
 std::string megabytes(std::uint64_t bytes) {

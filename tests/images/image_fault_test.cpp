@@ -224,8 +224,11 @@ TEST(PhotoFaults, BombsOfEveryFormatAreRefusedBeforeDecoding) {
     ASSERT_NE(found, heicBomb.end());
     found[4] = 0x4E, found[5] = 0x20, found[6] = 0x4E, found[7] = 0x20;
   }
+  // A grid of 2,048 tiles of 8 x 8 pixels: a bomb in time (each tile starts a decoder), not size.
+  const std::vector<std::uint8_t> manyTiles = encodeHeic(512, 256, images::cameraPicture(512, 256), {.gridTile = 8, .distinctTiles = 1});
   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> bombs = {
-      {"gif", {gif.begin(), gif.end()}}, {"bmp", {bmp.begin(), bmp.end()}}, {"tiff", tiff}, {"heic grid", heicBomb}};
+      {"gif", {gif.begin(), gif.end()}}, {"bmp", {bmp.begin(), bmp.end()}}, {"tiff", tiff}, {"heic grid", heicBomb},
+      {"heic tiles", manyTiles}};
   for (const auto& [name, bytes] : bombs) {
     SCOPED_TRACE(name);
     DecodeOptions options;
