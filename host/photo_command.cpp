@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -23,6 +24,8 @@
 #include "images/image_decoding.h"
 #include "images/jpeg_encoder.h"
 #include "store/suite.h"
+#include "toolkit/families.h"
+#include "toolkit/widget_container.h"
 #include "widgets/photo/custom_image_store.h"
 
 namespace purrcast::host {
@@ -221,14 +224,23 @@ void addPhotoCommands(CLI::App& app, HostOptions& options) {
   });
 
   auto* check = photo->add_subcommand("check", "Say what a slot's widget finds: how its photo decodes, or the problem");
-  static std::string checkSlot;
+  static std::string checkSlot, checkFamily;
   check->add_option("slot", checkSlot, "1, 2, 3, kawaii or supercute")->required();
+  check->add_option("--family", checkFamily, "Decode as for this home-screen family (systemSmall, systemMedium, "
+                                             "systemLarge); else for every family");
   check->callback([&options] {
     options.apply();
     const std::string& key = requireSlotKey(checkSlot);
+    std::optional<ui::WidgetFamily> family;
+    if (!checkFamily.empty()) {
+      family = ui::widgetFamilyNamed(checkFamily);
+      if (!family || !ui::isHomeScreen(*family)) {
+        throw CommandError(kUsage, "unknown family \"" + checkFamily + "\"; valid: systemSmall, systemMedium, systemLarge");
+      }
+    }
     auto suite = store::Suite::open(store::kAppGroupIdentifier);
     if (!suite) throw CommandError(kFailure, "no shared suite");
-    const CustomImageLoad load = loadCustomImageExplained(*suite, key, store::kAppGroupIdentifier);
+    const CustomImageLoad load = loadCustomImageExplained(*suite, key, store::kAppGroupIdentifier, family);
     std::cout << "slot " << checkSlot << ": " << (load.fileName.empty() ? "no file name stored" : load.fileName) << "\n";
     const images::DecodeSummary& summary = load.summary;
     if (load.format != images::ImageFormat::unknown) {

@@ -89,6 +89,10 @@ TEST_F(PhotoCli, CheckSaysWhichDecoderAndSourceGaveThePhoto) {
   EXPECT_NE(check.out.find("decoder: libpng"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("source: the whole picture"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("decoded: "), std::string::npos) << check.out;
+  // For one family, exactly its pixels at 3x.
+  const auto small = run("photo check kawaii --family systemSmall");
+  EXPECT_NE(small.out.find("decoded: 474 x 474 pixels"), std::string::npos) << small.out;
+  EXPECT_EQ(run("photo check kawaii --family accessoryInline").exitCode, 2);
 
   std::ofstream(directory_ / "photo-kawaii.png", std::ios::trunc) << "not a picture";
   const auto broken = run("photo check kawaii");
