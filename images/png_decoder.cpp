@@ -163,8 +163,11 @@ void decodeInto(PngState& state) {
   state.summary.orientation = orientation;
   png_set_expand(state.png);
   png_set_scale_16(state.png);
-  // Pictures without a gamma are taken as sRGB; others are corrected for an sRGB screen.
-  png_set_gamma(state.png, PNG_DEFAULT_sRGB, PNG_DEFAULT_sRGB);
+  // Pictures without a gamma are taken as sRGB; others are corrected for an sRGB screen. (The
+  // second value replaces the file's, so the file's own is passed on.)
+  double fileGamma = 0;
+  if (png_get_gAMA(state.png, state.info, &fileGamma) == 0 || fileGamma <= 0) fileGamma = PNG_DEFAULT_sRGB;
+  png_set_gamma(state.png, PNG_DEFAULT_sRGB, fileGamma);
   const bool interlaced = png_get_interlace_type(state.png, state.info) == PNG_INTERLACE_ADAM7;
   png_read_update_info(state.png, state.info);
   const int channels = png_get_channels(state.png, state.info);

@@ -277,6 +277,22 @@ TEST(WebpBudget, LosslessAndTransparentPicturesNeedTheirWholeBufferOrAreRefused)
   EXPECT_TRUE(decodeImage(lossy, options));
 }
 
+// A PNG's gamma is honoured: linear samples (gAMA 1.0) are brightened for an sRGB screen, while
+// a picture without gAMA is taken as sRGB already.
+TEST(PngGamma, LinearSamplesAreCorrectedForTheScreen) {
+  const auto grey = [](int, std::uint8_t* rgba) {
+    for (int x = 0; x < 8; ++x) rgba[x * 4] = rgba[x * 4 + 1] = rgba[x * 4 + 2] = 64, rgba[x * 4 + 3] = 255;
+  };
+  ScratchFile linear("linear.png"), plain("plain.png");
+  ASSERT_TRUE(writePng(linear.path(), 8, 8, grey, {.gamma = 1.0}));
+  ASSERT_TRUE(writePng(plain.path(), 8, 8, grey, {}));
+  const DecodeResult corrected = decodeImageFile(linear.path()), untouched = decodeImageFile(plain.path());
+  ASSERT_TRUE(corrected && untouched);
+  EXPECT_EQ(pixelAt(untouched.bitmap(), 4, 4) & 0xFF, 64u);
+  // 64/255 linear is about 137/255 in sRGB's gamma of 2.2.
+  EXPECT_NEAR(int(pixelAt(corrected.bitmap(), 4, 4) & 0xFF), 136, 3);
+}
+
 // A reduced source is only taken when needed: with room to spare, a shrinking widget still gets
 // only the passes or scale it shows.
 TEST(ReducedSources, FollowTheWidgetsSizeAndTheMemoryAllowance) {
