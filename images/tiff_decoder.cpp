@@ -6,6 +6,7 @@
 // libtiff never allocates more than the decoder's memory in one piece.
 #include "images/decoders.h"
 
+#include <sys/mman.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -91,8 +92,27 @@ toff_t seekSource(thandle_t handle, toff_t offset, int whence) {
 }
 int closeSource(thandle_t) { return 0; }
 toff_t sizeOfSource(thandle_t handle) { return static_cast<Source*>(handle)->input->size(); }
-int noMapping(thandle_t, void**, toff_t*) { return 0; }
-void noUnmapping(thandle_t, void*, toff_t) {}
+// libtiff reads a whole strip before decoding any of it (Debian builds it without chunked strip
+// reading), which for a picture stored as one compressed strip means tens of megabytes. Given the
+// file mapped, it decodes straight from the mapping: clean page-cache pages, not the process's own.
+int mapSource(thandle_t handle, void** base, toff_t* size) {
+  const auto* source = static_cast<Source*>(handle);
+  if (source->input->file == nullptr) {
+    *base = const_cast<std::uint8_t*>(source->input->bytes.data());
+    *size = source->input->bytes.size();
+    return 1;
+  }
+  const std::uint64_t length = source->input->size();
+  if (length == 0) return 0;
+  void* address = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE, fileno(source->input->file), 0);
+  if (address == MAP_FAILED) return 0;
+  *base = address;
+  *size = length;
+  return 1;
+}
+void unmapSource(thandle_t handle, void* base, toff_t size) {
+  if (static_cast<Source*>(handle)->input->file != nullptr) ::munmap(base, std::size_t(size));
+}
 
 int recordError(TIFF*, void* userData, const char* module, const char* format, va_list arguments) {
   auto* source = static_cast<Source*>(userData);
@@ -124,7 +144,7 @@ class TiffReader {
     tiff_.optionsErrorHandler(openOptions, recordError, &source_);
     tiff_.optionsWarningHandler(openOptions, ignoreWarning, nullptr);
     file_ = tiff_.clientOpen("photo", "r", &source_, readSource, refuseWrite, seekSource, closeSource, sizeOfSource,
-                             noMapping, noUnmapping, openOptions);
+                             mapSource, unmapSource, openOptions);
     tiff_.optionsFree(openOptions);
     if (file_ == nullptr) return libraryFailure("not a readable TIFF");
     std::uint32_t width = 0, height = 0;
