@@ -121,12 +121,14 @@ int main(int argc, char** argv) {
   CLI::App app{"Peak memory of single-widget render processes"};
   std::string host = PURRCAST_HOST_BINARY;
   double limitMegabytes = 30;
-  std::string only;
+  std::string only, onlyKind, onlyFamily;
   bool photosOnly = false;
   app.add_option("--host", host, "The purrcast-widgets executable")->check(CLI::ExistingFile);
   app.add_option("--limit", limitMegabytes, "Footprint limit in MB (the phone's widget extension limit)");
   app.add_option("--only", only, "Only the camera photos whose file name contains this");
   app.add_flag("--photos-only", photosOnly, "Skip the demo snapshot's widgets");
+  app.add_option("--kind", onlyKind, "Only this photo widget with the camera photos");
+  app.add_option("--family", onlyFamily, "Only this family with the camera photos");
   CLI11_PARSE(app, argc, argv);
 
   const fs::path root = fs::temp_directory_path() / ("purrcast-render-memory-" + std::to_string(getpid()));
@@ -193,9 +195,11 @@ int main(int argc, char** argv) {
                 seconds, shown ? "" : "   NO PHOTO", check.c_str());
     const std::size_t firstRow = rows.size();
     for (const auto& [key, kind] : photoWidgets) {
+      if (!onlyKind.empty() && kind != onlyKind) continue;
       for (const auto& row : catalogue) {
         if (row.value("kind", "") != kind) continue;
         for (const auto& family : row.value("families", nlohmann::json::array())) {
+          if (!onlyFamily.empty() && family != onlyFamily) continue;
           render(kind + " " + family.get<std::string>() + " " + photo.name, kind, family.get<std::string>());
         }
       }
