@@ -260,7 +260,7 @@ std::vector<std::uint8_t> writeFile(std::string_view itemType, std::uint32_t pri
     std::vector<std::uint8_t> handler;
     appendBigEndian(handler, 0, 4);
     appendText(handler, "pict");
-    appendBigEndian(handler, 0, 12);
+    handler.insert(handler.end(), 12, 0);  // reserved
     handler.push_back(0);
     std::vector<std::uint8_t> primaryItem;
     appendBigEndian(primaryItem, primary, 2);
