@@ -1,6 +1,7 @@
-// The photo widgets with real camera-sized photos: decoding a 12-megapixel (4032 x 3024) and a
-// 48-megapixel (8064 x 6048) JPEG to widget size, and rendering each photo widget at 3x with the
-// photo loaded through its provider (decode included, as the host does for every entry).
+// The photo widgets with real camera-sized photos: decoding every camera photo of every format
+// (bench/camera_photo.h) to widget size, and rendering each photo widget at 3x with a 12- and a
+// 48-megapixel JPEG loaded through its provider (decode included, as the host does for every
+// entry).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -59,15 +60,27 @@ const PhotoFixture& fixture() {
 
 const char* photoName(std::int64_t megapixels) { return megapixels == 48 ? "camera-48mp.jpg" : "camera-12mp.jpg"; }
 
-void decodeCameraJpeg(benchmark::State& state) {
-  const auto path = fixture().directory / photoName(state.range(0));
+// Decoding one camera photo for the large family; the photo is written at the first run.
+void decodeCameraPhoto(benchmark::State& state, const bench::CameraPhoto* photo) {
+  const auto path = fixture().directory / photo->name;
+  if (!std::filesystem::exists(path) && !photo->write(path)) {
+    state.SkipWithError("the photo could not be written");
+    return;
+  }
   for (auto _ : state) {
-    images::DecodeResult result = images::decodeImageFile(path, widgetPhotoDecodeOptions());
+    images::DecodeResult result = images::decodeImageFile(path, widgetPhotoDecodeOptions(ui::WidgetFamily::systemLarge));
     if (!result) state.SkipWithError(result.detail().c_str());
     benchmark::DoNotOptimize(result.bitmap().pixels.data());
   }
 }
-BENCHMARK(decodeCameraJpeg)->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond);
+
+const bool kDecodeBenchmarksRegistered = [] {
+  for (const bench::CameraPhoto& photo : bench::cameraPhotos()) {
+    benchmark::RegisterBenchmark(("decodeCameraPhoto/" + photo.name).c_str(), decodeCameraPhoto, &photo)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 ui::RenderRequest requestFor(ui::WidgetFamily family) {
   ui::RenderRequest request;

@@ -17,6 +17,20 @@ bool exceedsSourceLimits(std::int64_t width, std::int64_t height, const DecodeOp
   return width * height > options.maximumSourcePixels;
 }
 
+std::uint64_t interlacedHeldBytes(int step, int width, int height, int bytesPerPixel) {
+  if (step >= 8) return 0;
+  const std::uint64_t rows = std::uint64_t(height + 2 * step - 1) / std::uint64_t(2 * step);
+  const std::uint64_t columns = std::uint64_t(width + step - 1) / std::uint64_t(step);
+  return rows * columns * std::uint64_t(bytesPerPixel);
+}
+
+int interlacedStep(int width, int height, int bytesPerPixel, double planScale, const DecodeOptions& options) {
+  int step = 1;
+  while (step < 8 && planScale * step * 2 <= 1 + 1e-9) step *= 2;
+  while (step < 8 && interlacedHeldBytes(step, width, height, bytesPerPixel) > options.maximumDecoderBytes) step *= 2;
+  return step;
+}
+
 DecodePlan planDecode(int width, int height, int orientation, const DecodeOptions& options) {
   DecodePlan plan;
   plan.orientation = normalisedOrientation(orientation);
@@ -59,6 +73,9 @@ DecodePlan planDecode(int width, int height, int orientation, const DecodeOption
     plan.outputWidth = std::max(1, static_cast<int>(std::floor(plan.cropWidth * scale)));
     plan.outputHeight = std::max(1, static_cast<int>(std::floor(plan.cropHeight * scale)));
   }
+  // The shrinking writer's 32-bit sums hold at most 256 x 256 pixels an output pixel.
+  plan.outputWidth = std::max(plan.outputWidth, (plan.cropWidth + kMaximumShrink - 1) / kMaximumShrink);
+  plan.outputHeight = std::max(plan.outputHeight, (plan.cropHeight + kMaximumShrink - 1) / kMaximumShrink);
   return plan;
 }
 

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
 
@@ -21,6 +24,17 @@ int exifOrientation(std::span<const std::uint8_t> exifPayload) {
   }
   exif_data_unref(data);
   return normalisedOrientation(orientation);
+}
+
+int exifOrientationOfTiffBlock(std::span<const std::uint8_t> tiffBlock) {
+  static constexpr std::uint8_t kHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+  // Some writers keep the APP1 header in the block.
+  if (tiffBlock.size() >= 6 && std::equal(std::begin(kHeader), std::end(kHeader), tiffBlock.begin())) {
+    return exifOrientation(tiffBlock);
+  }
+  std::vector<std::uint8_t> payload(std::begin(kHeader), std::end(kHeader));
+  payload.insert(payload.end(), tiffBlock.begin(), tiffBlock.end());
+  return exifOrientation(payload);
 }
 
 }  // namespace purrcast::images

@@ -1,7 +1,10 @@
 // JPEG through libjpeg-turbo: scaled decoding (M/8) to just above the planned size, then the
-// shrinking writer; EXIF orientation from the APP1 marker. libjpeg reports errors by longjmp, so
-// everything that outlives a jump lives in one heap state and the jumping function holds no
-// objects with destructors.
+// shrinking writer; EXIF orientation from the APP1 marker. A progressive JPEG is held whole as
+// coefficients while decoding (3 bytes a pixel), so one too large for that is read through its DC
+// scans instead (jpeg_dc_decoder.cpp). libjpeg reports errors by longjmp, so everything that
+// outlives a jump lives in one heap state and the jumping function holds no objects with
+// destructors.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -19,11 +22,16 @@
 namespace purrcast::images {
 namespace {
 
+// A cut file shows when at least this much of its picture arrived; less is mostly grey, not a photo.
+constexpr double kMinimumPresentFraction = 0.9;
+
 struct JpegErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = {};
   int code = 0;
+  // Set when the data ended before the picture did: the share of the picture's rows that arrived.
+  std::optional<double> presentFraction;
 };
 
 [[noreturn]] void jumpOnError(j_common_ptr info) {
@@ -33,7 +41,35 @@ struct JpegErrorManager {
   std::longjmp(manager->jump, 1);
 }
 
-void ignoreMessage(j_common_ptr, int) {}
+// The share of the picture's rows that have all their components' coarse (DC) data, when the data
+// ends during the scan being read: earlier scans are complete, later ones missing.
+double presentFractionAtEnd(const jpeg_decompress_struct& info) {
+  const double scanProgress =
+      info.total_iMCU_rows > 0 ? double(info.input_iMCU_row) / double(info.total_iMCU_rows) : 0;
+  if (!info.progressive_mode) return scanProgress;
+  const bool firstDcScan = info.Ss == 0 && info.Ah == 0;
+  double present = 1;
+  for (int component = 0; component < info.num_components; ++component) {
+    bool inThisScan = false;
+    for (int index = 0; index < info.comps_in_scan; ++index) {
+      if (info.cur_comp_info[index] != nullptr && info.cur_comp_info[index]->component_index == component) inThisScan = true;
+    }
+    if (inThisScan && firstDcScan) {
+      present = std::min(present, scanProgress);
+    } else if (info.coef_bits == nullptr || info.coef_bits[component][0] < 0) {
+      present = 0;  // this component's coarse data never arrived
+    }
+  }
+  return present;
+}
+
+void recordMessage(j_common_ptr info, int level) {
+  auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+  if (level >= 0 || info->err->msg_code != JWRN_JPEG_EOF || manager->presentFraction || !info->is_decompressor) {
+    return;
+  }
+  manager->presentFraction = presentFractionAtEnd(*reinterpret_cast<j_decompress_ptr>(info));
+}
 
 struct JpegState {
   jpeg_decompress_struct info{};
@@ -42,7 +78,10 @@ struct JpegState {
   std::vector<std::uint8_t> row;
   RowLayout layout = RowLayout::rgb;
   bool tooLarge = false;
+  bool multipleScans = false;
+  bool needsDcScans = false;
   std::string detail;
+  DecodeSummary summary;
   const EncodedInput* input = nullptr;
   const DecodeOptions* options = nullptr;
 };
@@ -58,6 +97,25 @@ int orientationFromMarkers(const jpeg_decompress_struct& info) {
   return 1;
 }
 
+// What libjpeg holds for a picture it must buffer whole: every coefficient of every block.
+std::uint64_t wholePictureCoefficientBytes(const jpeg_decompress_struct& info) {
+  std::uint64_t bytes = 0;
+  for (int index = 0; index < info.num_components; ++index) {
+    const jpeg_component_info& component = info.comp_info[index];
+    const auto roundUp = [](std::uint64_t value, std::uint64_t multiple) {
+      return multiple == 0 ? value : (value + multiple - 1) / multiple * multiple;
+    };
+    bytes += roundUp(component.width_in_blocks, std::uint64_t(component.h_samp_factor)) *
+             roundUp(component.height_in_blocks, std::uint64_t(component.v_samp_factor)) * sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
+std::string scaleSource(int eighths) {
+  if (eighths == 8) return "the whole picture";
+  return "the whole picture, scaled " + std::to_string(eighths) + "/8 while decoding";
+}
+
 // The decoding itself; libjpeg may jump out of it at any call, so it holds no destructible locals.
 void decodeInto(JpegState& state) {
   const EncodedInput& input = *state.input;
@@ -71,19 +129,27 @@ void decodeInto(JpegState& state) {
   }
   jpeg_save_markers(&state.info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&state.info, TRUE);
+  state.summary.storedWidth = int(state.info.image_width);
+  state.summary.storedHeight = int(state.info.image_height);
   if (exceedsSourceLimits(state.info.image_width, state.info.image_height, options)) {
     state.tooLarge = true;
-    state.detail = std::to_string(state.info.image_width) + " x " + std::to_string(state.info.image_height) +
-                   " pixels is more than a photo may have";
+    state.detail = bombDetail(state.info.image_width, state.info.image_height);
+    return;
+  }
+  state.multipleScans = jpeg_has_multiple_scans(&state.info) != 0;
+  if (state.multipleScans && wholePictureCoefficientBytes(state.info) > options.maximumDecoderBytes) {
+    state.needsDcScans = true;
     return;
   }
   const int orientation = orientationFromMarkers(state.info);
+  state.summary.orientation = orientation;
   const DecodePlan firstPlan = planDecode(int(state.info.image_width), int(state.info.image_height), orientation, options);
   // The smallest M/8 that still leaves at least the planned pixels.
   int eighths = 1;
   while (eighths < 8 && eighths < firstPlan.scale * 8 - 1e-9) ++eighths;
   state.info.scale_num = static_cast<unsigned int>(eighths);
   state.info.scale_denom = 8;
+  state.summary.source = scaleSource(eighths);
   switch (state.info.jpeg_color_space) {
     case JCS_GRAYSCALE:
       state.info.out_color_space = JCS_GRAYSCALE;
@@ -121,30 +187,51 @@ bool runDecoder(JpegState& state) {
   return true;
 }
 
+std::string percent(double fraction) { return std::to_string(static_cast<int>(fraction * 100)) + " %"; }
+
 }  // namespace
 
 DecodeResult decodeJpeg(const EncodedInput& input, const DecodeOptions& options) {
   auto state = std::make_unique<JpegState>();
   state->info.err = jpeg_std_error(&state->error.base);
   state->error.base.error_exit = jumpOnError;
-  state->error.base.emit_message = ignoreMessage;
+  state->error.base.emit_message = recordMessage;
   state->input = &input;
   state->options = &options;
+  state->summary.decoder = "libjpeg-turbo";
   const bool finished = runDecoder(*state);
   jpeg_destroy_decompress(&state->info);
+  DecodeSummary& summary = state->summary;
   if (!finished) {
     if (state->error.code == JERR_IMAGE_TOO_BIG) {
-      return DecodeResult::failure(DecodeError::tooLarge, state->error.message, ImageFormat::jpeg);
+      return DecodeResult::failure(DecodeError::tooLarge, state->error.message, ImageFormat::jpeg, summary);
     }
-    if (state->error.code == JERR_NO_BACKING_STORE || state->error.code == JERR_OUT_OF_MEMORY) {
+    const bool outOfMemory = state->error.code == JERR_NO_BACKING_STORE || state->error.code == JERR_OUT_OF_MEMORY;
+    if (outOfMemory && state->multipleScans) {
+      // Just past the estimate: libjpeg's own buffers came on top of the coefficients.
+      if (input.file != nullptr) std::rewind(input.file);
+      return decodeJpegDcScans(input, options);
+    }
+    if (outOfMemory) {
       return DecodeResult::failure(DecodeError::tooLarge, "needs more memory than a widget has (" +
-                                   std::string(state->error.message) + ")", ImageFormat::jpeg);
+                                   std::string(state->error.message) + ")", ImageFormat::jpeg, summary);
     }
-    return DecodeResult::failure(DecodeError::corrupt, state->error.message, ImageFormat::jpeg);
+    return DecodeResult::failure(DecodeError::corrupt, state->error.message, ImageFormat::jpeg, summary);
   }
-  if (state->tooLarge) return DecodeResult::failure(DecodeError::tooLarge, state->detail, ImageFormat::jpeg);
-  if (!state->writer) return DecodeResult::failure(DecodeError::corrupt, "no picture", ImageFormat::jpeg);
-  return DecodeResult::success(state->writer->finish(), ImageFormat::jpeg);
+  if (state->tooLarge) return DecodeResult::failure(DecodeError::tooLarge, state->detail, ImageFormat::jpeg, summary);
+  if (state->needsDcScans) {
+    if (input.file != nullptr) std::rewind(input.file);
+    return decodeJpegDcScans(input, options);
+  }
+  if (!state->writer) return DecodeResult::failure(DecodeError::corrupt, "no picture", ImageFormat::jpeg, summary);
+  if (const auto present = state->error.presentFraction) {
+    if (*present < kMinimumPresentFraction) {
+      return DecodeResult::failure(DecodeError::corrupt, "the file ends after " + percent(*present) + " of the picture",
+                                   ImageFormat::jpeg, summary);
+    }
+    if (*present < 1) summary.source += " (the file ends early: " + percent(*present) + " of it)";
+  }
+  return DecodeResult::success(state->writer->finish(), ImageFormat::jpeg, std::move(summary));
 }
 
 }  // namespace purrcast::images

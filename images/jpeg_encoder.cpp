@@ -30,7 +30,8 @@ struct EncoderState {
   const JpegEncoding* encoding = nullptr;
 };
 
-// A minimal little-endian TIFF with one IFD entry: the orientation.
+}  // namespace
+
 std::vector<std::uint8_t> orientationMarker(int orientation) {
   return {'E', 'x', 'i', 'f', 0, 0,                 // APP1 signature
           'I', 'I', 42, 0, 8, 0, 0, 0,              // TIFF header, IFD at offset 8
@@ -39,6 +40,8 @@ std::vector<std::uint8_t> orientationMarker(int orientation) {
           std::uint8_t(orientation), 0, 0, 0,       // the value
           0, 0, 0, 0};                              // no further IFD
 }
+
+namespace {
 
 // The encoding itself; libjpeg may jump out of it, so it holds no destructible locals.
 void encodeFrom(EncoderState& state) {

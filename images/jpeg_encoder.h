@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/bitmap.h"
 
@@ -18,6 +19,9 @@ struct JpegEncoding {
   int exifOrientation = 0;  // 1 to 8 writes an EXIF APP1 marker with that orientation; 0 none
   bool progressive = false;
 };
+
+// An EXIF APP1 payload ("Exif\0\0" then a minimal little-endian TIFF) holding only the orientation.
+std::vector<std::uint8_t> orientationMarker(int orientation);
 
 // False when the file cannot be written.
 bool writeJpeg(const std::filesystem::path& path, int width, int height, const RgbRowSource& rows,

@@ -1,6 +1,12 @@
-// PNG through libpng, row by row into the shrinking writer; EXIF orientation from an eXIf chunk
-// that precedes the image data. Interlaced pictures cannot be streamed, so they are read whole
-// and only accepted while small. libpng reports errors by longjmp: see the JPEG decoder's note.
+// PNG through libpng, row by row into the shrinking writer: every colour type and bit depth is
+// expanded to 8-bit channels (palette and transparency to RGBA, 16-bit rounded), gamma corrected
+// for an sRGB screen; EXIF orientation from an eXIf chunk before the image data.
+//
+// An interlaced (Adam7) picture arrives in seven passes over the whole picture, so rows cannot be
+// streamed: passes 1 to 3 hold it at 1/4 scale, 1 to 5 at 1/2, all seven at full size. The
+// decoder reads only the passes the widget needs (and can hold: the earlier passes are kept while
+// the last one read streams), never the rest of the file.
+// libpng reports errors by longjmp: see the JPEG decoder's note.
 #include <png.h>
 
 #include <csetjmp>
@@ -17,8 +23,26 @@
 namespace purrcast::images {
 namespace {
 
-// Interlaced pictures are held whole while decoding: at most this many pixels.
-constexpr std::int64_t kMaximumInterlacedPixels = 2'000'000;
+// The Adam7 passes, numbered 1 to 7: where each starts and how far apart its pixels are.
+struct Pass {
+  int xStart, xStep, yStart, yStep;
+};
+constexpr Pass kPasses[8] = {{0, 0, 0, 0}, {0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8},
+                             {2, 4, 0, 4}, {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+
+int passColumns(int width, int pass) {
+  const Pass& p = kPasses[pass];
+  return width > p.xStart ? (width - p.xStart + p.xStep - 1) / p.xStep : 0;
+}
+int passRows(int height, int pass) {
+  const Pass& p = kPasses[pass];
+  return height > p.yStart ? (height - p.yStart + p.yStep - 1) / p.yStep : 0;
+}
+
+// Reading an interlaced picture at 1/step scale (step 1, 2, 4 or 8): the last pass needed, whose
+// rows are every other row of the reduced picture; the earlier passes fill the rows between and
+// are held. Pass 1 alone is the picture at 1/8 scale, held in nothing.
+int lastPassFor(int step) { return step == 8 ? 1 : step == 4 ? 3 : step == 2 ? 5 : 7; }
 
 struct MemoryReader {
   std::span<const std::uint8_t> bytes;
@@ -39,10 +63,11 @@ struct PngState {
   png_infop info = nullptr;
   MemoryReader reader;
   std::optional<ShrinkingWriter> writer;
-  std::vector<std::uint8_t> rows;  // one row, or the whole picture when interlaced
-  std::vector<std::uint8_t> exif;
+  std::vector<std::uint8_t> row;
+  std::vector<std::uint8_t> held;  // an interlaced picture's earlier passes
   std::string message;
   bool tooLarge = false;
+  DecodeSummary summary;
   const EncodedInput* input = nullptr;
   const DecodeOptions* options = nullptr;
 };
@@ -62,6 +87,52 @@ RowLayout layoutForChannels(int channels) {
   }
 }
 
+// Reads passes 1 to the last one for `step` and gives the reduced picture's rows in order. May
+// jump out (libpng), so it holds no destructible locals.
+void readInterlaced(PngState& state, int width, int height, int channels, int step, const DecodePlan& plan,
+                    RowLayout layout) {
+  const int reducedWidth = (width + step - 1) / step;
+  const int reducedHeight = (height + step - 1) / step;
+  const int lastPass = lastPassFor(step);
+  const std::size_t pixelBytes = std::size_t(channels);
+  const std::size_t heldRowBytes = std::size_t(reducedWidth) * pixelBytes;
+  state.writer.emplace(reducedWidth, reducedHeight, plan);
+  state.held.assign(std::size_t(interlacedHeldBytes(step, width, height, channels)), 0);
+  for (int pass = 1; pass < lastPass; ++pass) {
+    const Pass& p = kPasses[pass];
+    const int columns = passColumns(width, pass);
+    const int rows = passRows(height, pass);
+    if (columns == 0) continue;  // libpng skips an empty pass
+    for (int index = 0; index < rows; ++index) {
+      png_read_row(state.png, state.row.data(), nullptr);
+      std::uint8_t* heldRow = state.held.data() + std::size_t((p.yStart + index * p.yStep) / (2 * step)) * heldRowBytes;
+      for (int column = 0; column < columns; ++column) {
+        const int x = p.xStart + column * p.xStep;
+        std::memcpy(heldRow + std::size_t(x / step) * pixelBytes, state.row.data() + std::size_t(column) * pixelBytes,
+                    pixelBytes);
+      }
+    }
+  }
+  const int streamRows = passColumns(width, lastPass) > 0 ? passRows(height, lastPass) : 0;
+  for (int reducedRow = 0; reducedRow < reducedHeight; ++reducedRow) {
+    if (lastPass == 1) {
+      png_read_row(state.png, state.row.data(), nullptr);
+      state.writer->addRow(state.row.data(), layout);
+    } else if (reducedRow % 2 == 0) {
+      state.writer->addRow(state.held.data() + std::size_t(reducedRow / 2) * heldRowBytes, layout);
+    } else if (reducedRow / 2 < streamRows) {
+      png_read_row(state.png, state.row.data(), nullptr);
+      state.writer->addRow(state.row.data(), layout);
+    }
+  }
+}
+
+std::string interlacedSource(int step) {
+  const int passes = lastPassFor(step);
+  if (passes == 7) return "all 7 interlaced passes";
+  return "interlaced passes 1 to " + std::to_string(passes) + " of 7: the picture at 1/" + std::to_string(step) + " scale";
+}
+
 // The decoding itself; libpng may jump out of it at any call, so it holds no destructible locals.
 void decodeInto(PngState& state) {
   const EncodedInput& input = *state.input;
@@ -76,49 +147,53 @@ void decodeInto(PngState& state) {
   png_read_info(state.png, state.info);
   const png_uint_32 width = png_get_image_width(state.png, state.info);
   const png_uint_32 height = png_get_image_height(state.png, state.info);
+  state.summary.storedWidth = int(width);
+  state.summary.storedHeight = int(height);
   if (exceedsSourceLimits(width, height, options)) {
     state.tooLarge = true;
-    state.message = std::to_string(width) + " x " + std::to_string(height) + " pixels is more than a photo may have";
+    state.message = bombDetail(width, height);
     return;
   }
   int orientation = 1;
   png_uint_32 exifLength = 0;
   png_bytep exifData = nullptr;
   if (png_get_eXIf_1(state.png, state.info, &exifLength, &exifData) != 0 && exifData != nullptr) {
-    static constexpr std::uint8_t kHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-    state.exif.assign(std::begin(kHeader), std::end(kHeader));
-    state.exif.insert(state.exif.end(), exifData, exifData + exifLength);
-    orientation = exifOrientation(state.exif);
+    orientation = exifOrientationOfTiffBlock(std::span<const std::uint8_t>(exifData, exifLength));
   }
+  state.summary.orientation = orientation;
   png_set_expand(state.png);
-  png_set_strip_16(state.png);
-  const int passes = png_set_interlace_handling(state.png);
+  png_set_scale_16(state.png);
+  // Pictures without a gamma are taken as sRGB; others are corrected for an sRGB screen. (The
+  // second value replaces the file's, so the file's own is passed on.)
+  double fileGamma = 0;
+  if (png_get_gAMA(state.png, state.info, &fileGamma) == 0 || fileGamma <= 0) fileGamma = PNG_DEFAULT_sRGB;
+  png_set_gamma(state.png, PNG_DEFAULT_sRGB, fileGamma);
+  const bool interlaced = png_get_interlace_type(state.png, state.info) == PNG_INTERLACE_ADAM7;
   png_read_update_info(state.png, state.info);
   const int channels = png_get_channels(state.png, state.info);
   const std::size_t rowBytes = png_get_rowbytes(state.png, state.info);
-  if (channels < 1 || channels > 4 || rowBytes < std::size_t(width) * std::size_t(channels)) {
+  if (channels < 1 || channels > 4 || png_get_bit_depth(state.png, state.info) != 8 ||
+      rowBytes < std::size_t(width) * std::size_t(channels)) {
     png_error(state.png, "unexpected row layout");
   }
   const RowLayout layout = layoutForChannels(channels);
-  const DecodePlan plan = planDecode(int(width), int(height), orientation, options);
-  state.writer.emplace(int(width), int(height), plan);
-  if (passes > 1) {
-    if (std::int64_t(width) * std::int64_t(height) > kMaximumInterlacedPixels) {
-      state.tooLarge = true;
-      state.message = "an interlaced PNG this large cannot be read in a widget's memory";
-      return;
-    }
-    state.rows.resize(rowBytes * height);
-    for (int pass = 0; pass < passes; ++pass) {
-      for (png_uint_32 y = 0; y < height; ++y) png_read_row(state.png, state.rows.data() + rowBytes * y, nullptr);
-    }
-    for (png_uint_32 y = 0; y < height; ++y) state.writer->addRow(state.rows.data() + rowBytes * y, layout);
-  } else {
-    state.rows.resize(rowBytes);
-    for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(state.png, state.rows.data(), nullptr);
-      state.writer->addRow(state.rows.data(), layout);
-    }
+  state.row.resize(rowBytes);
+  if (interlaced) {
+    const DecodePlan fullPlan = planDecode(int(width), int(height), orientation, options);
+    const int step = interlacedStep(int(width), int(height), channels, fullPlan.scale, options);
+    const int reducedWidth = (int(width) + step - 1) / step, reducedHeight = (int(height) + step - 1) / step;
+    state.summary.source = interlacedSource(step);
+    readInterlaced(state, int(width), int(height), channels, step,
+                   planDecode(reducedWidth, reducedHeight, orientation, options), layout);
+    // Passes after the ones read are never needed.
+    if (step == 1) png_read_end(state.png, nullptr);
+    return;
+  }
+  state.summary.source = "the whole picture";
+  state.writer.emplace(int(width), int(height), planDecode(int(width), int(height), orientation, options));
+  for (png_uint_32 y = 0; y < height; ++y) {
+    png_read_row(state.png, state.row.data(), nullptr);
+    state.writer->addRow(state.row.data(), layout);
   }
   png_read_end(state.png, nullptr);
 }
@@ -135,6 +210,7 @@ bool runDecoder(PngState& state) {
 
 DecodeResult decodePng(const EncodedInput& input, const DecodeOptions& options) {
   auto state = std::make_unique<PngState>();
+  state->summary.decoder = "libpng";
   state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state.get(), recordError, ignoreWarning);
   if (state->png == nullptr) return DecodeResult::failure(DecodeError::corrupt, "libpng did not start", ImageFormat::png);
   state->info = png_create_info_struct(state->png);
@@ -146,9 +222,9 @@ DecodeResult decodePng(const EncodedInput& input, const DecodeOptions& options) 
   state->options = &options;
   const bool finished = runDecoder(*state);
   png_destroy_read_struct(&state->png, &state->info, nullptr);
-  if (!finished) return DecodeResult::failure(DecodeError::corrupt, state->message, ImageFormat::png);
-  if (state->tooLarge) return DecodeResult::failure(DecodeError::tooLarge, state->message, ImageFormat::png);
-  return DecodeResult::success(state->writer->finish(), ImageFormat::png);
+  if (!finished) return DecodeResult::failure(DecodeError::corrupt, state->message, ImageFormat::png, state->summary);
+  if (state->tooLarge) return DecodeResult::failure(DecodeError::tooLarge, state->message, ImageFormat::png, state->summary);
+  return DecodeResult::success(state->writer->finish(), ImageFormat::png, std::move(state->summary));
 }
 
 }  // namespace purrcast::images

@@ -1,10 +1,66 @@
 #include "images/shrinking_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace purrcast::images {
+namespace {
 
-ShrinkingWriter::ShrinkingWriter(int sourceWidth, int sourceHeight, const DecodePlan& plan)
+struct Pixel {
+  std::uint32_t red, green, blue, alpha;
+  bool premultiplied;
+};
+
+template <RowLayout layout>
+inline Pixel readPixel(const std::uint8_t* pixel) {
+  if constexpr (layout == RowLayout::rgb) return {pixel[0], pixel[1], pixel[2], 255, false};
+  if constexpr (layout == RowLayout::rgba) return {pixel[0], pixel[1], pixel[2], pixel[3], false};
+  if constexpr (layout == RowLayout::rgbaPremultiplied) return {pixel[0], pixel[1], pixel[2], pixel[3], true};
+  if constexpr (layout == RowLayout::gray) return {pixel[0], pixel[0], pixel[0], 255, false};
+  if constexpr (layout == RowLayout::grayAlpha) return {pixel[0], pixel[0], pixel[0], pixel[1], false};
+  // Adobe writes CMYK JPEGs inverted: each stored value is 255 minus the ink.
+  const std::uint32_t key = pixel[3];
+  return {pixel[0] * key / 255, pixel[1] * key / 255, pixel[2] * key / 255, 255, false};
+}
+
+// Adds `width` pixels to the sums of one output row.
+template <RowLayout layout>
+void accumulate(const std::uint8_t* pixels, int width, const int* columns, std::uint32_t* sums,
+                std::uint32_t* counts) {
+  constexpr std::size_t step = layout == RowLayout::rgb ? 3
+                               : layout == RowLayout::gray ? 1
+                               : layout == RowLayout::grayAlpha ? 2
+                                                                : 4;
+  for (int x = 0; x < width; ++x) {
+    const int column = columns[x];
+    if (column < 0) continue;
+    const Pixel pixel = readPixel<layout>(pixels + std::size_t(x) * step);
+    // Colour sums hold colour x alpha (at most 255 x 255 per pixel).
+    const std::uint32_t weight = pixel.premultiplied ? 255 : pixel.alpha;
+    std::uint32_t* sum = sums + std::size_t(column) * 4;
+    sum[0] += pixel.blue * weight;
+    sum[1] += pixel.green * weight;
+    sum[2] += pixel.red * weight;
+    sum[3] += pixel.alpha;
+    ++counts[column];
+  }
+}
+
+}  // namespace
+
+std::size_t bytesPerPixel(RowLayout layout) {
+  switch (layout) {
+    case RowLayout::rgb: return 3;
+    case RowLayout::gray: return 1;
+    case RowLayout::grayAlpha: return 2;
+    case RowLayout::rgba:
+    case RowLayout::rgbaPremultiplied:
+    case RowLayout::cmykInverted: return 4;
+  }
+  return 4;
+}
+
+ShrinkingWriter::ShrinkingWriter(int sourceWidth, int sourceHeight, const DecodePlan& plan, RowOrder order)
     : sourceWidth_(sourceWidth),
       sourceHeight_(sourceHeight),
       cropX_(plan.cropX),
@@ -13,88 +69,106 @@ ShrinkingWriter::ShrinkingWriter(int sourceWidth, int sourceHeight, const Decode
       cropHeight_(plan.cropHeight),
       outputWidth_(plan.outputWidth),
       outputHeight_(plan.outputHeight),
-      orientation_(normalisedOrientation(plan.orientation)) {
-  outputColumnOfSource_.assign(static_cast<std::size_t>(sourceWidth_), -1);
-  for (int x = cropX_; x < cropX_ + cropWidth_ && x < sourceWidth_; ++x) {
-    if (x < 0) continue;
-    outputColumnOfSource_[std::size_t(x)] =
-        static_cast<int>(std::int64_t(x - cropX_) * outputWidth_ / cropWidth_);
+      orientation_(normalisedOrientation(plan.orientation)),
+      order_(order) {
+  outputColumnOfSource_.assign(static_cast<std::size_t>(std::max(sourceWidth_, 0)), -1);
+  for (int x = std::max(cropX_, 0); x < cropX_ + cropWidth_ && x < sourceWidth_; ++x) {
+    outputColumnOfSource_[std::size_t(x)] = static_cast<int>(std::int64_t(x - cropX_) * outputWidth_ / cropWidth_);
   }
-  sums_.assign(std::size_t(outputWidth_) * 4, 0);
-  counts_.assign(std::size_t(outputWidth_), 0);
   const bool swapped = swapsAxes(orientation_);
   bitmap_.width = swapped ? outputHeight_ : outputWidth_;
   bitmap_.height = swapped ? outputWidth_ : outputHeight_;
   bitmap_.pixels.assign(std::size_t(outputWidth_) * std::size_t(outputHeight_), 0);
 }
 
-void ShrinkingWriter::addRow(const std::uint8_t* row, RowLayout layout) {
-  const int y = nextSourceRow_++;
-  if (y < cropY_ || y >= cropY_ + cropHeight_) return;
-  const int outputRow = static_cast<int>(std::int64_t(y - cropY_) * outputHeight_ / cropHeight_);
-  if (outputRow != pendingOutputRow_) {
-    flushOutputRow();
-    pendingOutputRow_ = outputRow;
-  }
-  for (int x = 0; x < sourceWidth_; ++x) {
-    const int column = outputColumnOfSource_[std::size_t(x)];
-    if (column < 0) continue;
-    std::uint32_t red = 0, green = 0, blue = 0, alpha = 255;
-    switch (layout) {
-      case RowLayout::rgb: {
-        const std::uint8_t* pixel = row + std::size_t(x) * 3;
-        red = pixel[0], green = pixel[1], blue = pixel[2];
-        break;
-      }
-      case RowLayout::rgba: {
-        const std::uint8_t* pixel = row + std::size_t(x) * 4;
-        red = pixel[0], green = pixel[1], blue = pixel[2], alpha = pixel[3];
-        break;
-      }
-      case RowLayout::gray:
-        red = green = blue = row[x];
-        break;
-      case RowLayout::grayAlpha: {
-        const std::uint8_t* pixel = row + std::size_t(x) * 2;
-        red = green = blue = pixel[0];
-        alpha = pixel[1];
-        break;
-      }
-      case RowLayout::cmykInverted: {
-        // Adobe writes CMYK JPEGs inverted: each stored value is 255 minus the ink.
-        const std::uint8_t* pixel = row + std::size_t(x) * 4;
-        const std::uint32_t key = pixel[3];
-        red = pixel[0] * key / 255, green = pixel[1] * key / 255, blue = pixel[2] * key / 255;
-        break;
-      }
+int ShrinkingWriter::outputRowOf(int sourceRow) const {
+  return static_cast<int>(std::int64_t(sourceRow - cropY_) * outputHeight_ / cropHeight_);
+}
+
+void ShrinkingWriter::flushRowsBefore(int sourceRow) {
+  if (pending_.empty()) return;
+  const int clamped = std::clamp(sourceRow, cropY_, cropY_ + cropHeight_);
+  const int boundary = clamped == cropY_ + cropHeight_ ? outputHeight_ : outputRowOf(clamped);
+  if (order_ == RowOrder::topDown) {
+    while (!pending_.empty() && pending_.begin()->first < boundary) {
+      flushRow(pending_.begin()->first, pending_.begin()->second);
+      spare_.push_back(std::move(pending_.begin()->second));
+      pending_.erase(pending_.begin());
     }
-    std::uint64_t* sum = &sums_[std::size_t(column) * 4];
-    sum[0] += blue * alpha;
-    sum[1] += green * alpha;
-    sum[2] += red * alpha;
-    sum[3] += alpha;
-    ++counts_[std::size_t(column)];
+  } else {
+    const int lowest = sourceRow < cropY_ ? -1 : boundary;
+    while (!pending_.empty() && std::prev(pending_.end())->first > lowest) {
+      auto last = std::prev(pending_.end());
+      flushRow(last->first, last->second);
+      spare_.push_back(std::move(last->second));
+      pending_.erase(last);
+    }
   }
 }
 
-void ShrinkingWriter::flushOutputRow() {
-  if (pendingOutputRow_ < 0) return;
-  for (int column = 0; column < outputWidth_; ++column) {
-    const std::uint64_t count = counts_[std::size_t(column)];
-    if (count == 0) continue;
-    std::uint64_t* sum = &sums_[std::size_t(column) * 4];
-    const std::uint64_t half = count / 2;
-    const auto premultiplied = [&](std::uint64_t value) {
-      return std::uint32_t((value + half * 255) / (count * 255));
-    };
-    const std::uint32_t alpha = std::uint32_t((sum[3] + half) / count);
-    const std::uint32_t pixel = (alpha << 24) | (premultiplied(sum[2]) << 16) | (premultiplied(sum[1]) << 8) |
-                                premultiplied(sum[0]);
-    store(column, pendingOutputRow_, pixel);
-    sum[0] = sum[1] = sum[2] = sum[3] = 0;
-    counts_[std::size_t(column)] = 0;
+ShrinkingWriter::OutputRow& ShrinkingWriter::pendingRow(int outputRow) {
+  auto found = pending_.find(outputRow);
+  if (found != pending_.end()) return found->second;
+  OutputRow row;
+  if (!spare_.empty()) {
+    row = std::move(spare_.back());
+    spare_.pop_back();
   }
-  pendingOutputRow_ = -1;
+  row.sums.assign(std::size_t(outputWidth_) * 4, 0);
+  row.counts.assign(std::size_t(outputWidth_), 0);
+  return pending_.emplace(outputRow, std::move(row)).first->second;
+}
+
+void ShrinkingWriter::addSpan(int y, int x, int width, const std::uint8_t* pixels, RowLayout layout) {
+  if (y < cropY_ || y >= cropY_ + cropHeight_) return;
+  if (x < 0 || width <= 0 || x + width > sourceWidth_) return;
+  OutputRow& row = pendingRow(outputRowOf(y));
+  const int* columns = outputColumnOfSource_.data() + x;
+  std::uint32_t* sums = row.sums.data();
+  std::uint32_t* counts = row.counts.data();
+  switch (layout) {
+    case RowLayout::rgb: accumulate<RowLayout::rgb>(pixels, width, columns, sums, counts); break;
+    case RowLayout::rgba: accumulate<RowLayout::rgba>(pixels, width, columns, sums, counts); break;
+    case RowLayout::rgbaPremultiplied:
+      accumulate<RowLayout::rgbaPremultiplied>(pixels, width, columns, sums, counts);
+      break;
+    case RowLayout::gray: accumulate<RowLayout::gray>(pixels, width, columns, sums, counts); break;
+    case RowLayout::grayAlpha: accumulate<RowLayout::grayAlpha>(pixels, width, columns, sums, counts); break;
+    case RowLayout::cmykInverted: accumulate<RowLayout::cmykInverted>(pixels, width, columns, sums, counts); break;
+  }
+}
+
+void ShrinkingWriter::addRow(const std::uint8_t* row, RowLayout layout) {
+  if (nextSourceRow_ >= sourceHeight_) return;
+  const int index = nextSourceRow_++;
+  const int y = order_ == RowOrder::topDown ? index : sourceHeight_ - 1 - index;
+  flushRowsBefore(y);
+  addSpan(y, 0, sourceWidth_, row, layout);
+}
+
+void ShrinkingWriter::addTile(int x, int y, int width, int height, const std::uint8_t* pixels, std::size_t stride,
+                              RowLayout layout) {
+  if (order_ != RowOrder::topDown || x < 0 || y < 0 || width <= 0 || height <= 0) return;
+  width = std::min(width, sourceWidth_ - x);
+  height = std::min(height, sourceHeight_ - y);
+  if (width <= 0 || height <= 0) return;
+  flushRowsBefore(y);
+  for (int row = 0; row < height; ++row) addSpan(y + row, x, width, pixels + std::size_t(row) * stride, layout);
+  nextSourceRow_ = std::max(nextSourceRow_, y + height);
+}
+
+void ShrinkingWriter::flushRow(int outputRow, OutputRow& row) {
+  for (int column = 0; column < outputWidth_; ++column) {
+    const std::uint32_t count = row.counts[std::size_t(column)];
+    if (count == 0) continue;
+    const std::uint32_t* sum = &row.sums[std::size_t(column) * 4];
+    const std::uint64_t divisor = std::uint64_t(count) * 255;
+    const std::uint64_t half = divisor / 2;
+    const auto premultiplied = [&](std::uint32_t value) { return std::uint32_t((value + half) / divisor); };
+    const std::uint32_t alpha = (sum[3] + count / 2) / count;
+    store(column, outputRow,
+          (alpha << 24) | (premultiplied(sum[2]) << 16) | (premultiplied(sum[1]) << 8) | premultiplied(sum[0]));
+  }
 }
 
 void ShrinkingWriter::store(int x, int y, std::uint32_t pixel) {
@@ -115,7 +189,9 @@ void ShrinkingWriter::store(int x, int y, std::uint32_t pixel) {
 }
 
 ui::Bitmap ShrinkingWriter::finish() {
-  flushOutputRow();
+  for (auto& [outputRow, sums] : pending_) flushRow(outputRow, sums);
+  pending_.clear();
+  spare_.clear();
   return std::move(bitmap_);
 }
 

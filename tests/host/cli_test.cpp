@@ -4,8 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,38 +12,12 @@
 #include <sstream>
 #include <string>
 
+#include "tests/host/host_cli.h"
+
 namespace {
 
-struct CommandRun {
-  int exitCode = -1;
-  std::string out;
-};
-
-class HostCli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::random_device device;
-    groups_ = std::filesystem::temp_directory_path() / ("purrcast-cli-" + std::to_string(device()));
-    std::filesystem::create_directories(groups_);
-  }
-  void TearDown() override { std::filesystem::remove_all(groups_); }
-
-  // Runs the host with a fixed clock and this test's groups root; standard error is discarded
-  // unless it is asked for (then it follows standard output). A wrapper (`timeout 20`) goes first.
-  CommandRun run(const std::string& arguments, bool withErrors = false, const std::string& wrapper = "") const {
-    std::string command = wrapper + " " + std::string(PURRCAST_HOST_BINARY) + " --groups '" + groups_.string() +
-                          "' --now 1765000000 " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
-    CommandRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    for (std::size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) result.out.append(buffer.data(), got);
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-  }
-
-  std::filesystem::path groups_;
-};
+using purrcast::testing::CommandRun;
+using purrcast::testing::HostCli;
 
 TEST_F(HostCli, CatalogueJsonHasThirtyRowsWithTheirFields) {
   auto result = run("catalogue --json");

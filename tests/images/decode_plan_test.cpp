@@ -49,8 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SourceLimits, RefuseAbsurdHeadersAndEmptyPictures) {
   DecodeOptions options;
   EXPECT_FALSE(exceedsSourceLimits(8064, 6048, options));
-  EXPECT_TRUE(exceedsSourceLimits(30001, 10, options));
-  EXPECT_TRUE(exceedsSourceLimits(12000, 9000, options));  // 108 megapixels
+  EXPECT_FALSE(exceedsSourceLimits(12000, 9000, options));  // a 108-megapixel camera's photo
+  EXPECT_FALSE(exceedsSourceLimits(65535, 3000, options));
+  EXPECT_TRUE(exceedsSourceLimits(65536, 10, options));
+  EXPECT_TRUE(exceedsSourceLimits(16000, 16000, options));  // 256 megapixels
   EXPECT_TRUE(exceedsSourceLimits(0, 100, options));
   EXPECT_TRUE(exceedsSourceLimits(65535, 65535, options));
 }

@@ -49,7 +49,13 @@ TEST(Sniffing, TellsTheFormatsApartFromTheirFirstBytes) {
       {std::string("\xFF\xD8\xFF\xE0\0\0\0\0\0\0\0\0", 12), ImageFormat::jpeg},
       {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), ImageFormat::webp},
       {std::string("\0\0\0\x18" "ftypheic\0\0\0\0", 16), ImageFormat::heif},
-      {"GIF89a......", ImageFormat::unknown},
+      {"GIF89a......", ImageFormat::gif},
+      {"GIF87a......", ImageFormat::gif},
+      {std::string("II*\0\x08\0\0\0", 8), ImageFormat::tiff},
+      {std::string("MM\0*\0\0\0\x08", 8), ImageFormat::tiff},
+      {std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18), ImageFormat::bmp},
+      {std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x99\0\0\0", 18), ImageFormat::unknown},  // "BM" alone is no bitmap
+      {"GIF90a......", ImageFormat::unknown},
       {"hello", ImageFormat::unknown},
       {"", ImageFormat::unknown},
   };
@@ -186,7 +192,7 @@ std::string pngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
 }
 
 TEST(Png, HeaderClaimingTooManyPixelsIsRefused) {
-  for (auto [width, height] : {std::pair{20000u, 20000u}, std::pair{40000u, 10u}}) {
+  for (auto [width, height] : {std::pair{20000u, 20000u}, std::pair{70000u, 10u}}) {
     DecodeResult result = decodeImage(asBytes(pngHeaderClaiming(width, height)));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), DecodeError::tooLarge) << width << "x" << height << ": " << result.detail();
@@ -194,6 +200,29 @@ TEST(Png, HeaderClaimingTooManyPixelsIsRefused) {
   DecodeResult acceptable = decodeImage(asBytes(pngHeaderClaiming(100, 100)));
   ASSERT_FALSE(acceptable);  // no image data follows
   EXPECT_EQ(acceptable.error(), DecodeError::corrupt);
+}
+
+// A 4 x 3 bitmap in 8-bit run-length form, stored bottom row first: a run of two, a row end,
+// three literal pixels, a jump past the right edge, a run that falls outside, the end.
+TEST(Bmp, RunLengthRowsJumpsAndEarlyEndLeaveSkippedPixelsClear) {
+  const std::string bmp = std::string("BM") + std::string(8, '\0') + std::string("\x3E\0\0\0", 4) +
+                          std::string("\x28\0\0\0\x04\0\0\0\x03\0\0\0\x01\0\x08\0\x01\0\0\0", 20) +
+                          std::string(12, '\0') + std::string("\x02\0\0\0\0\0\0\0", 8) +
+                          std::string("\0\0\xFF\0\xFF\0\0\0", 8) +  // palette: red, blue
+                          std::string("\x02\x01\0\0" "\0\x03\0\x01\0\0" "\0\x02\x01\x01" "\x03\0" "\0\x01", 18);
+  DecodeResult result = decodeImage(asBytes(bmp));
+  ASSERT_TRUE(result) << result.detail();
+  EXPECT_EQ(result.format(), ImageFormat::bmp);
+  const ui::Bitmap& bitmap = result.bitmap();
+  ASSERT_EQ(bitmap.width, 4);
+  ASSERT_EQ(bitmap.height, 3);
+  constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kClear = 0;
+  const std::uint32_t expected[3][4] = {{kClear, kClear, kClear, kClear},  // top: only the jump's landing row
+                                        {kRed, kBlue, kRed, kClear},
+                                        {kBlue, kBlue, kClear, kClear}};
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(pixelAt(bitmap, x, y), expected[y][x]) << x << ", " << y;
+  }
 }
 
 TEST(Files, MissingFileAndNonImagesGiveTypedErrors) {

@@ -13,7 +13,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+
 #include "images/image_decoding.h"
+#include "images/jpeg_encoder.h"
+#include "images/picture_writers.h"
 #include "toolkit/render.h"
 #include "tests/images/test_pictures.h"
 
@@ -100,6 +107,149 @@ TEST(PhotoFaults, TruncatedFilesOfEveryFormatGiveErrors) {
       EXPECT_NE(result.error(), DecodeError::tooLarge);
     }
   }
+}
+
+std::vector<std::uint8_t> readAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each format's file, written whole by the picture writers.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> wholeFilesOfEveryFormat() {
+  const int width = 96, height = 64;
+  const auto rows = images::cameraPicture(width, height);
+  ScratchDirectory directory;
+  const auto written = [&](const std::string& name, const std::function<bool(const std::filesystem::path&)>& write) {
+    const auto path = directory.path() / name;
+    EXPECT_TRUE(write(path)) << name;
+    return std::pair{name, readAll(path)};
+  };
+  return {
+      written("plain.gif", [&](const auto& path) { return writeGif(path, width, height, rows); }),
+      written("interlaced.gif", [&](const auto& path) { return writeGif(path, width, height, rows, {.interlaced = true}); }),
+      written("strips.tif", [&](const auto& path) { return writeTiff(path, width, height, rows); }),
+      written("tiles.tif", [&](const auto& path) { return writeTiff(path, width, height, rows, {.tileSize = 32}); }),
+      written("24.bmp", [&](const auto& path) { return writeBmp(path, width, height, rows); }),
+      written("32.bmp", [&](const auto& path) { return writeBmp(path, width, height, rows, {.bitsPerPixel = 32}); }),
+      written("interlaced.png", [&](const auto& path) { return writePng(path, width, height, rows, {.interlaced = true}); }),
+      {"lossy.webp", encodeWebp(width, height, rows)},
+      {"lossless.webp", encodeWebp(width, height, rows, {.lossless = true})},
+      {"single.heic", encodeHeic(width, height, rows)},
+      {"grid.heic", encodeHeic(width, height, rows, {.gridTile = 32})},
+  };
+}
+
+TEST(PhotoFaults, CutFilesOfTheOtherFormatsAreCorruptNeverShownHalfDrawn) {
+  for (const auto& [name, whole] : wholeFilesOfEveryFormat()) {
+    ASSERT_FALSE(whole.empty()) << name;
+    for (std::size_t length : {std::size_t{1}, std::size_t{8}, std::size_t{16}, std::size_t{33}, whole.size() / 2,
+                               whole.size() - 13}) {
+      SCOPED_TRACE(name + " cut to " + std::to_string(length));
+      DecodeOptions options;
+      options.maximumDecoderBytes = 30'000;  // a lossless WebP whole, but HEIC grids through the tile reader
+      const DecodeResult result = decodeImage(std::span<const std::uint8_t>(whole.data(), length), options);
+      EXPECT_FALSE(result);
+      EXPECT_NE(result.error(), DecodeError::tooLarge) << result.detail();
+    }
+  }
+}
+
+// A JPEG cut short: libjpeg paints the missing rows grey. Shown when nearly all of it arrived
+// (or, for a progressive one, once its coarse first scans are complete); refused otherwise.
+TEST(PhotoFaults, CutJpegShowsOnlyWhenMostOfThePictureArrived) {
+  const int width = 480, height = 480;
+  ScratchDirectory directory;
+  const auto rows = images::cameraPicture(width, height);
+  std::vector<std::uint8_t> rgba(std::size_t(width) * 4);
+  const auto rgbRows = [&](int y, std::uint8_t* rgb) {
+    rows(y, rgba.data());
+    for (int x = 0; x < width; ++x) std::copy_n(&rgba[std::size_t(x) * 4], 3, rgb + x * 3);
+  };
+  for (const bool progressive : {false, true}) {
+    const auto path = directory.path() / "whole.jpg";
+    ASSERT_TRUE(writeJpeg(path, width, height, rgbRows, JpegEncoding{.quality = 90, .progressive = progressive}));
+    const std::vector<std::uint8_t> whole = readAll(path);
+    const struct {
+      double kept;
+      bool shown;
+    } cases[] = {{0.98, true}, {0.5, progressive}, {0.1, progressive}, {0.01, false}};
+    for (const auto& test : cases) {
+      for (const std::size_t allowance : {std::size_t{16} << 20, std::size_t{64} << 10}) {  // libjpeg, then the DC reader
+        if (!progressive && allowance < 16u << 20) continue;
+        SCOPED_TRACE((progressive ? "progressive, " : "baseline, ") + std::to_string(test.kept) + " kept, allowance " +
+                     std::to_string(allowance));
+        DecodeOptions options;
+        options.maximumDecoderBytes = allowance;
+        const std::size_t length = std::size_t(double(whole.size()) * test.kept);
+        const DecodeResult result = decodeImage(std::span<const std::uint8_t>(whole.data(), length), options);
+        EXPECT_EQ(bool(result), test.shown) << result.detail() << " / " << result.summary().source;
+        if (!result) {
+          EXPECT_EQ(result.error(), DecodeError::corrupt);
+          // (1 % of the file ends before the picture data starts.)
+          if (test.kept >= 0.1) {
+            EXPECT_NE(result.detail().find("the file ends after"), std::string::npos) << result.detail();
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PhotoFaults, BombsOfEveryFormatAreRefusedBeforeDecoding) {
+  ScratchDirectory directory;
+  // Headers claiming more than 250 megapixels (or a side past 65,535) with hardly any data.
+  std::string gif = std::string("GIF89a") + "\xFF\xFF\xFF\xFF" + std::string("\x00\x00\x00", 3) + "," +
+                    std::string("\0\0\0\0", 4) + "\xFF\xFF\xFF\xFF" + std::string("\x80", 1) + std::string(400, '\0');
+  std::string bmp("BM", 2);
+  bmp += std::string(12, '\0') + std::string("\x28\0\0\0", 4) + std::string("\x70\x11\x01\0", 4) +
+         std::string("\x70\x11\x01\0", 4) + std::string("\x01\0\x18\0", 4) + std::string(400, '\0');
+  const auto tiffPath = directory.path() / "bomb.tif";
+  // A real TIFF header and directory, claiming 100,000 x 100,000 pixels.
+  ASSERT_TRUE(writeTiff(tiffPath, 4, 4, images::cameraPicture(4, 4)));
+  std::vector<std::uint8_t> tiff = readAll(tiffPath);
+  for (std::size_t offset = 8; offset + 12 <= tiff.size(); ++offset) {
+    const std::uint16_t tag = std::uint16_t(tiff[offset] | tiff[offset + 1] << 8);
+    if ((tag == 256 || tag == 257) && tiff[offset + 2] == 3 && tiff[offset + 8] == 4) {  // width/length as SHORT 4
+      tiff[offset + 2] = 4;                                                              // now LONG
+      tiff[offset + 8] = 0xA0, tiff[offset + 9] = 0x86, tiff[offset + 10] = 0x01;      // 100,000
+    }
+  }
+  const std::vector<std::uint8_t> heic = encodeHeic(64, 64, images::cameraPicture(64, 64), {.gridTile = 32});
+  std::vector<std::uint8_t> heicBomb;
+  {
+    // The same tiles claimed as a 20,000 x 20,000 grid.
+    heicBomb = heic;
+    const std::string needle("\0\0\x01\x01\0\x40\0\x40", 8);  // grid: 2 x 2 tiles, 64 x 64
+    const auto found = std::search(heicBomb.begin(), heicBomb.end(), needle.begin(), needle.end());
+    ASSERT_NE(found, heicBomb.end());
+    found[4] = 0x4E, found[5] = 0x20, found[6] = 0x4E, found[7] = 0x20;
+  }
+  // A grid of 2,048 tiles of 8 x 8 pixels: a bomb in time (each tile starts a decoder), not size.
+  const std::vector<std::uint8_t> manyTiles = encodeHeic(512, 256, images::cameraPicture(512, 256), {.gridTile = 8, .distinctTiles = 1});
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> bombs = {
+      {"gif", {gif.begin(), gif.end()}}, {"bmp", {bmp.begin(), bmp.end()}}, {"tiff", tiff}, {"heic grid", heicBomb},
+      {"heic tiles", manyTiles}};
+  for (const auto& [name, bytes] : bombs) {
+    SCOPED_TRACE(name);
+    DecodeOptions options;
+    options.maximumDecoderBytes = 1u << 20;  // HEIC: a grid of 20,000 x 20,000 is not decoded whole
+    const DecodeResult result = decodeImage(bytes, options);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), DecodeError::tooLarge) << result.detail();
+  }
+}
+
+TEST(PhotoFaults, FifoWhereThePhotoShouldBeIsRefusedWithoutWaiting) {
+  ScratchDirectory directory;
+  const auto fifo = directory.path() / "photo.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // No writer ever opens the FIFO: a blocking open or read would never return.
+  auto decoding = std::async(std::launch::async, [&] { return decodeImageFile(fifo); });
+  ASSERT_EQ(decoding.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  const DecodeResult result = decoding.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), DecodeError::unreadable);
+  EXPECT_NE(result.detail().find("not a regular file"), std::string::npos) << result.detail();
 }
 
 TEST(PhotoFaults, DirectoryWhereThePhotoShouldBeIsUnreadable) {

@@ -1,6 +1,11 @@
 #pragma once
 // Pictures made by the tests: quadrant-coloured bitmaps whose colours say where each corner went.
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
 
 #include "toolkit/bitmap.h"
@@ -30,6 +35,40 @@ inline ui::Bitmap quadrantBitmap(int width, int height) {
   }
   return bitmap;
 }
+
+// The quadrant picture as RGBA rows for the picture writers.
+inline std::function<void(int, std::uint8_t*)> quadrantRows(int width, int height) {
+  return [width, height](int y, std::uint8_t* rgba) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t colour = quadrantColour(x, y, width, height);
+      std::uint8_t* pixel = rgba + std::size_t(x) * 4;
+      pixel[0] = std::uint8_t(colour >> 16), pixel[1] = std::uint8_t(colour >> 8), pixel[2] = std::uint8_t(colour);
+      pixel[3] = 255;
+    }
+  };
+}
+
+// A file name in a directory of its own, removed with it.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const std::string& name) {
+    std::random_device device;
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("purrcast-images-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
+    std::filesystem::create_directories(directory_);
+    path_ = directory_ / name;
+  }
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path directory_, path_;
+};
 
 inline std::uint32_t pixelAt(const ui::Bitmap& bitmap, int x, int y) {
   return bitmap.pixels[std::size_t(y) * std::size_t(bitmap.width) + std::size_t(x)];

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> losslessWebp(int width, int height) {
 }
 
 TEST(Webp, DecodesCroppedAndScaledToWidgetSize) {
-  const auto bytes = losslessWebp(2400, 1800);
+  const auto bytes = losslessWebp(2000, 1500);
   ASSERT_FALSE(bytes.empty());
   DecodeResult result = decodeImage(bytes);
   ASSERT_TRUE(result) << result.detail();

@@ -13,9 +13,11 @@ std::optional<std::filesystem::path> customImagesDirectory(std::string_view appG
   if (!container || !std::filesystem::is_directory(*container, error)) return std::nullopt;
   std::filesystem::path directory = *container / std::string(kCustomImagesDirectoryName);
   if (!std::filesystem::exists(std::filesystem::symlink_status(directory, error))) {
-    std::filesystem::create_directories(directory, error);
+    std::filesystem::create_directory(directory, error);
     if (error) return std::nullopt;
   }
+  // A symbolic link (even to a directory) is refused: it could lead outside the container.
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(directory, error))) return std::nullopt;
   return directory;
 }
 
@@ -64,9 +66,13 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
     load.problem = "no file name is stored under \"" + std::string(fileNameKey) + "\"";
     return load;
   }
+  load.fileName = *name;
   const auto directory = customImagesDirectory(appGroupID);
   if (!directory) {
-    load.problem = "the photo directory is not available";
+    const auto container = store::containerDirectory(appGroupID);
+    std::error_code error;
+    const bool link = container && std::filesystem::is_symlink(*container / std::string(kCustomImagesDirectoryName), error);
+    load.problem = link ? "the photo directory is a symbolic link, not a directory" : "the photo directory is not available";
     return load;
   }
   if (!isPlainPhotoFileName(*name)) {
@@ -79,6 +85,8 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
     return load;
   }
   images::DecodeResult decoded = images::decodeImageFile(*file, widgetPhotoDecodeOptions(family));
+  load.format = decoded.format();
+  load.summary = decoded.summary();
   if (!decoded) {
     load.problem = std::string(images::errorName(decoded.error())) + ": " + decoded.detail();
     return load;

@@ -17,7 +17,8 @@ namespace purrcast {
 inline constexpr std::string_view kCustomImagesDirectoryName = "CustomWidgetImages";
 
 // The photo directory of the group, created (with intermediates) when missing; none when the
-// group has no container or the directory cannot be made.
+// group has no container, the directory cannot be made, or "CustomWidgetImages" is a symbolic
+// link (it could lead anywhere: photos are neither read from nor written to another directory).
 std::optional<std::filesystem::path> customImagesDirectory(std::string_view appGroupID);
 
 // The photo whose file name is stored under `fileNameKey`, decoded to widget size; nullptr when
@@ -27,10 +28,14 @@ std::optional<std::filesystem::path> customImagesDirectory(std::string_view appG
 ui::SharedBitmap loadCustomImage(const store::Suite& suite, std::string_view fileNameKey, std::string_view appGroupID,
                                  std::optional<ui::WidgetFamily> family = std::nullopt);
 
-// The same, with the reason when there is no photo (for the host's diagnostics and tests).
+// The same, with how the photo was decoded or the reason when there is none (for the host's
+// diagnostics and tests).
 struct CustomImageLoad {
   ui::SharedBitmap image;
-  std::string problem;  // empty when there is a photo
+  std::string problem;   // empty when there is a photo
+  std::string fileName;  // the stored name, once one was read
+  images::ImageFormat format = images::ImageFormat::unknown;
+  images::DecodeSummary summary;  // which decoder and source, as far as decoding got
 };
 CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_view fileNameKey,
                                          std::string_view appGroupID,

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "images/picture_writers.h"
 #include "photo_test_support.h"
 #include "widgets/photo/custom_image_store.h"
 #include "widgets/photo/photo_providers.h"
@@ -119,6 +120,60 @@ TEST(LoadCustomImage, HostileFileNamesGiveNoPhoto) {
     suite->setString(kSlot1, test.name);
     EXPECT_EQ(loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier) != nullptr, test.photo) << test.name;
   }
+}
+
+// The photo a user picked shows in every family whatever its format: each is decoded to exactly
+// the pixels the family shows.
+TEST(LoadCustomImage, EveryFormatFillsEveryFamily) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  const std::filesystem::path directory = photoDirectory();
+  const int width = 1600, height = 1200;  // larger than the large family at 3x (1014 x 1062)
+  const auto picture = images::cameraPicture(width, height);
+  ASSERT_TRUE(images::writePng(directory / "cat.png", width, height, picture, {.interlaced = true}));
+  ASSERT_TRUE(images::writeGif(directory / "cat.gif", width, height, picture, {.interlaced = true}));
+  ASSERT_TRUE(images::writeTiff(directory / "cat.tif", width, height, picture, {.tileSize = 128}));
+  ASSERT_TRUE(images::writeBmp(directory / "cat.bmp", width, height, picture));
+  ASSERT_TRUE(images::writeBytes(directory / "cat.webp", images::encodeWebp(width, height, picture)));
+  const auto heic = images::encodeHeic(width, height, picture, {.gridTile = 512, .quarterTurns = 3});
+  if (!heic.empty()) {
+    ASSERT_TRUE(images::writeBytes(directory / "cat.heic", heic));
+  }
+  const struct {
+    ui::WidgetFamily family;
+    int width, height;
+  } families[] = {{ui::WidgetFamily::systemSmall, 474, 474},
+                  {ui::WidgetFamily::systemMedium, 1014, 474},
+                  {ui::WidgetFamily::systemLarge, 1014, 1062}};
+  for (const char* name : {"cat.png", "cat.gif", "cat.tif", "cat.bmp", "cat.webp", "cat.heic"}) {
+    if (!std::filesystem::exists(directory / name)) continue;  // a libheif without an HEVC encoder
+    suite->setString(kSlot1, name);
+    for (const auto& test : families) {
+      const CustomImageLoad load = loadCustomImageExplained(*suite, kSlot1, store::kAppGroupIdentifier, test.family);
+      ASSERT_TRUE(load.image) << name << ": " << load.problem;
+      EXPECT_EQ(load.image->width, test.width) << name;
+      EXPECT_EQ(load.image->height, test.height) << name;
+      EXPECT_FALSE(load.summary.decoder.empty()) << name;
+    }
+  }
+}
+
+// A "CustomWidgetImages" that is a symbolic link could lead anywhere: no photo is read through it.
+TEST(LoadCustomImage, LinkedPhotoDirectoryGivesNoPhoto) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  const std::filesystem::path directory = photoDirectory();
+  const std::filesystem::path elsewhere = groups.root() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  writeTestPhoto("cat.jpg");
+  std::filesystem::rename(directory / "cat.jpg", elsewhere / "cat.jpg");
+  std::filesystem::remove(directory);
+  std::filesystem::create_directory_symlink(elsewhere, directory);
+  suite->setString(kSlot1, "cat.jpg");
+  const CustomImageLoad load = loadCustomImageExplained(*suite, kSlot1, store::kAppGroupIdentifier);
+  EXPECT_FALSE(load.image);
+  EXPECT_EQ(load.problem, "the photo directory is a symbolic link, not a directory");
+  EXPECT_FALSE(customImagesDirectory(store::kAppGroupIdentifier).has_value());
 }
 
 TEST(LoadCustomImage, FileThatIsNotAnImageGivesNoPhotoButTheEntryIsFilled) {
