@@ -35,8 +35,8 @@ clean:
 # Reliability checks, each in a build directory of its own. AddressSanitizer + UBSan run the whole
 # suite through CTest (but the browser test); SANITIZE_TARGETS="a b" runs only those executables.
 SANITIZE_TARGETS ?=
-TSAN_TARGETS ?= purrcast_store_tests purrcast_store_fault_tests purrcast_store_refresh_tests \
-	purrcast_store_refresh_fault_tests purrcast_weather_tests
+TSAN_TARGETS ?= purrcast_store_tests purrcast_store_fault_tests purrcast_refresh_tests \
+	purrcast_refresh_fault_tests purrcast_weather_tests
 FUZZ_SECONDS ?= 20
 # Empty: every target in fuzz/.
 FUZZ_TARGETS ?=

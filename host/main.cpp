@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "host/host_options.h"
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 
 int main(int argc, char** argv) {
   using namespace purrcast::host;
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 
   // An abandoned fetch may still be winding down; let it end before the process does.
   struct WaitForRefreshes {
-    ~WaitForRefreshes() { purrcast::store::waitForRefreshes(); }
+    ~WaitForRefreshes() { purrcast::refresh::waitForRefreshes(); }
   } waitForRefreshes;
   try {
     app.parse(argc, argv);

@@ -7,7 +7,7 @@
 
 #include "host/host_options.h"
 #include "host/json_output.h"
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 #include "store/store_json.h"
 #include "store/suite.h"
 #include "weather/weather.h"
@@ -91,24 +91,24 @@ void addWeatherCommands(CLI::App& app, HostOptions& options) {
   refreshCommand->callback([&options, refreshArguments] {
     options.apply();
     configuredService();
-    store::RefreshOutcome outcome;
+    refresh::RefreshOutcome outcome;
     bool refreshed = false;
-    store::RefreshOptions refreshOptions;
+    refresh::RefreshOptions refreshOptions;
     refreshOptions.deadline = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(refreshArguments->deadlineSeconds));
-    refreshOptions.report = [&outcome, &refreshed](const store::RefreshOutcome& reported) {
+    refreshOptions.report = [&outcome, &refreshed](const refresh::RefreshOutcome& reported) {
       outcome = reported;
       refreshed = true;
     };
     if (refreshArguments->ifStale) {
       std::promise<void> done;
-      store::refreshIfStale([&done] { done.set_value(); }, refreshOptions);
+      refresh::refreshIfStale([&done] { done.set_value(); }, refreshOptions);
       done.get_future().wait();
-      store::waitForRefreshes();
+      refresh::waitForRefreshes();
     } else {
       const Location location = storedLocation();
       auto suite = store::Suite::open(store::kAppGroupIdentifier);
-      store::refreshSnapshot(location.latitude, location.longitude, suite, nullptr, refreshOptions);
+      refresh::refreshSnapshot(location.latitude, location.longitude, suite, nullptr, refreshOptions);
     }
     nlohmann::ordered_json written = nlohmann::ordered_json::object();
     if (outcome.written) {

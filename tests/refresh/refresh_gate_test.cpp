@@ -3,11 +3,11 @@
 #include <atomic>
 #include <memory>
 
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 #include "tests/precip/temporary_suite.h"
-#include "tests/store/refresh_test_support.h"
+#include "tests/refresh/refresh_test_support.h"
 
-namespace purrcast::store {
+namespace purrcast::refresh {
 namespace {
 
 constexpr Date kNow = 1'700'000'200;
@@ -103,4 +103,4 @@ TEST(RefreshSnapshot, NoServiceWritesNothingAndContinues) {
 }
 
 }  // namespace
-}  // namespace purrcast::store
+}  // namespace purrcast::refresh

@@ -5,16 +5,19 @@
 #include <memory>
 
 #include "precip/rain_reading.h"
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 #include "tests/precip/temporary_suite.h"
-#include "tests/store/refresh_test_support.h"
+#include "tests/refresh/refresh_test_support.h"
 #include "tests/weather/sample_answers.h"
 #include "tests/weather/support/local_http_server.h"
 #include "weather/open_meteo.h"
 #include "weather/weatherkit.h"
 
-namespace purrcast::store {
+namespace purrcast::refresh {
 namespace {
+
+using store::kAppGroupIdentifier;
+using store::Suite;
 
 using namespace std::chrono_literals;
 using testing::HttpTestRequest;
@@ -214,4 +217,4 @@ TEST(RefreshSnapshot, FetchThatIgnoresCancellationIsAbandonedAndWritesNothing) {
 }
 
 }  // namespace
-}  // namespace purrcast::store
+}  // namespace purrcast::refresh

@@ -1,4 +1,4 @@
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <stop_token>
 #include <thread>
 
-namespace purrcast::store {
+namespace purrcast::refresh {
 namespace {
 
 // Counts the refresh threads still running so the process can wait for them.
@@ -56,7 +56,7 @@ std::int64_t roundedCelsius(const weather::Temperature& temperature) {
   return static_cast<std::int64_t>(std::clamp(celsius, -limit, limit));
 }
 
-void applyWrites(const precip::SnapshotWrites& writes, Suite& suite) {
+void applyWrites(const precip::SnapshotWrites& writes, store::Suite& suite) {
   for (const auto& [key, value] : writes) suite.set(key, value);
 }
 
@@ -81,12 +81,12 @@ weather::WeatherResult fetch(const weather::WeatherService* service, double lati
 precip::SnapshotWrites writeBackValues(const weather::Weather& weather, Date now) {
   const auto& current = weather.current;
   precip::SnapshotWrites writes;
-  writes.emplace_back("temperature", Value{roundedCelsius(current.temperature)});
-  writes.emplace_back("weather_symbolName", Value{current.symbolName});
-  writes.emplace_back("weather_isDaylight", Value{current.isDaylight});
-  writes.emplace_back("weather_date", Value{current.date});
-  writes.emplace_back("current_humidity_percent", Value{current.humidity * 100.0});
-  writes.emplace_back("current_cloud_cover_percent", Value{current.cloudCover * 100.0});
+  writes.emplace_back("temperature", store::Value{roundedCelsius(current.temperature)});
+  writes.emplace_back("weather_symbolName", store::Value{current.symbolName});
+  writes.emplace_back("weather_isDaylight", store::Value{current.isDaylight});
+  writes.emplace_back("weather_date", store::Value{current.date});
+  writes.emplace_back("current_humidity_percent", store::Value{current.humidity * 100.0});
+  writes.emplace_back("current_cloud_cover_percent", store::Value{current.cloudCover * 100.0});
 
   const weather::HourWeather* expected = nullptr;
   for (const auto& hour : weather.hourlyForecast) {
@@ -96,10 +96,10 @@ precip::SnapshotWrites writeBackValues(const weather::Weather& weather, Date now
       break;
     }
   }
-  writes.emplace_back("precip_expected", Value{expected != nullptr});
-  writes.emplace_back("precip_chance", Value{expected ? expected->precipitationChance : 0.0});
-  writes.emplace_back("precip_start_epoch", Value{expected ? expected->date : 0.0});
-  writes.emplace_back("precip_type", Value{expected ? expected->precipitationKind : std::string()});
+  writes.emplace_back("precip_expected", store::Value{expected != nullptr});
+  writes.emplace_back("precip_chance", store::Value{expected ? expected->precipitationChance : 0.0});
+  writes.emplace_back("precip_start_epoch", store::Value{expected ? expected->date : 0.0});
+  writes.emplace_back("precip_type", store::Value{expected ? expected->precipitationKind : std::string()});
 
   std::optional<precip::PrecipitationNowcast> nowcast;
   if (weather.minuteForecast) {
@@ -116,7 +116,7 @@ precip::SnapshotWrites writeBackValues(const weather::Weather& weather, Date now
 }
 #pragma GCC diagnostic pop
 
-void refreshSnapshot(double latitude, double longitude, std::shared_ptr<Suite> suite,
+void refreshSnapshot(double latitude, double longitude, std::shared_ptr<store::Suite> suite,
                      std::function<void()> continuation, RefreshOptions options) {
   auto service = options.service ? options.service : weather::currentWeatherService();
   auto meeting = std::make_shared<FetchMeeting>();
@@ -173,7 +173,7 @@ void refreshSnapshot(double latitude, double longitude, std::shared_ptr<Suite> s
 }
 
 bool refreshIfStale(std::function<void()> continuation, RefreshOptions options) {
-  std::shared_ptr<Suite> suite = Suite::open(kAppGroupIdentifier);
+  std::shared_ptr<store::Suite> suite = store::Suite::open(store::kAppGroupIdentifier);
   if (!suite) {
     if (continuation) continuation();
     return false;
@@ -201,4 +201,4 @@ bool refreshIfStale(std::function<void()> continuation, RefreshOptions options) 
 
 void waitForRefreshes() { runningRefreshes().waitUntilIdle(); }
 
-}  // namespace purrcast::store
+}  // namespace purrcast::refresh

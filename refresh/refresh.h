@@ -14,7 +14,7 @@
 #include "timeline/clock.h"
 #include "weather/weather.h"
 
-namespace purrcast::store {
+namespace purrcast::refresh {
 
 // Only an age above this many seconds counts as stale.
 inline constexpr double kStalenessThresholdSeconds = 1500;
@@ -50,7 +50,7 @@ bool refreshIfStale(std::function<void()> continuation, RefreshOptions options =
 
 // Races the fetch against the deadline, writes back on success, then runs the continuation, all
 // on the calling thread (refreshIfStale calls it on its background thread). Never fails.
-void refreshSnapshot(double latitude, double longitude, std::shared_ptr<Suite> suite,
+void refreshSnapshot(double latitude, double longitude, std::shared_ptr<store::Suite> suite,
                      std::function<void()> continuation, RefreshOptions options = {});
 
 // The writes that store fetched weather, in order: temperature, symbol, day flag, observation
@@ -61,4 +61,4 @@ precip::SnapshotWrites writeBackValues(const weather::Weather& weather, Date now
 // ended. The host calls it before exiting; tests call it before removing their suite.
 void waitForRefreshes();
 
-}  // namespace purrcast::store
+}  // namespace purrcast::refresh
