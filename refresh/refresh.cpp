@@ -1,9 +1,12 @@
 #include "refresh/refresh.h"
 
+#include "weather/plausibility.h"
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -38,13 +41,14 @@ RunningRefreshes& runningRefreshes() {
   return running;
 }
 
-// The fetch child and the waiting parent meet here. The write-back happens under the lock, so
-// the parent never sees a half-written snapshot as "ended", and a fetch the parent abandoned
-// writes nothing.
+// The fetch child and the waiting parent meet here. The parent gives up on a fetch only while
+// it is not writing: a write, once begun, ends promptly when asked to stop (it only waits for
+// the store's lock), so the outcome the parent reports is always what the store holds.
 struct FetchMeeting {
   std::mutex mutex;
   std::condition_variable changed;
   bool ended = false;
+  bool writing = false;
   bool abandoned = false;
   RefreshOutcome outcome;
 };
@@ -54,10 +58,6 @@ std::int64_t roundedCelsius(const weather::Temperature& temperature) {
   if (!std::isfinite(celsius)) return 0;
   constexpr double limit = 1e9;
   return static_cast<std::int64_t>(std::clamp(celsius, -limit, limit));
-}
-
-void applyWrites(const precip::SnapshotWrites& writes, store::Suite& suite) {
-  for (const auto& [key, value] : writes) suite.set(key, value);
 }
 
 const Clock& clockOf(const RefreshOptions& options) { return options.clock ? *options.clock : currentClock(); }
@@ -70,6 +70,76 @@ weather::WeatherResult fetch(const weather::WeatherService* service, double lati
   } catch (const std::exception& problem) {
     return weather::WeatherError{weather::WeatherError::Kind::service, problem.what()};
   }
+}
+
+// Starts `task` with the options' starter, or on a detached thread of its own.
+void startThread(const RefreshOptions& options, std::function<void()> task) {
+  if (options.startThread) {
+    options.startThread(std::move(task));
+  } else {
+    std::thread(std::move(task)).detach();
+  }
+}
+
+std::string notStarted(const char* what, const std::exception& problem) {
+  return std::string("could not start the ") + what + ": " + problem.what();
+}
+
+// Reports the outcome, then runs the continuation: exactly once, whatever the report does.
+void finish(const RefreshOptions& options, const RefreshOutcome& outcome, const std::function<void()>& continuation) {
+  if (options.report) {
+    try {
+      options.report(outcome);
+    } catch (...) {
+      // A host's bookkeeping must not cost the provider its timeline.
+    }
+  }
+  if (continuation) continuation();
+}
+
+// The fetch child: asks the service, checks the answer, writes it back in one transaction
+// before `writeBy`, and records what happened in the meeting.
+void fetchAndWrite(const std::shared_ptr<const weather::WeatherService>& service, double latitude, double longitude,
+                   const std::shared_ptr<store::Suite>& suite, const Clock& clock,
+                   std::chrono::steady_clock::time_point writeBy, std::stop_token stop, FetchMeeting& meeting) {
+  RefreshOutcome outcome;
+  try {
+    auto result = fetch(service.get(), latitude, longitude, stop);
+    if (auto* error = std::get_if<weather::WeatherError>(&result)) {
+      outcome.failure = std::move(*error);
+    } else {
+      const auto& fetched = std::get<weather::Weather>(result);
+      const Date now = clock.now();
+      if (auto refusal = weather::implausibility(fetched, now)) {
+        outcome.failure = std::move(*refusal);
+      } else if (!suite) {
+        outcome.storeFailure = "no shared suite to write to";
+      } else {
+        auto writes = writeBackValues(fetched, now);
+        {
+          std::lock_guard lock(meeting.mutex);
+          if (meeting.abandoned) return;  // too late: the timeline was built without it
+          meeting.writing = true;
+        }
+        const std::map<std::string, store::Value> values(writes.begin(), writes.end());
+        switch (suite->setAll(values, {writeBy, stop})) {
+          case store::Suite::WriteStatus::written: outcome.written = std::move(writes); break;
+          case store::Suite::WriteStatus::locked:
+            outcome.storeFailure = "the shared store stayed locked by another writer until the deadline";
+            break;
+          case store::Suite::WriteStatus::failed: outcome.storeFailure = "the shared store could not be written"; break;
+        }
+      }
+    }
+  } catch (const std::exception& problem) {
+    outcome = {};
+    outcome.failure = weather::WeatherError{weather::WeatherError::Kind::service, problem.what()};
+  }
+  std::lock_guard lock(meeting.mutex);
+  meeting.outcome = std::move(outcome);
+  meeting.writing = false;
+  meeting.ended = true;
+  meeting.changed.notify_all();
 }
 
 }  // namespace
@@ -120,56 +190,47 @@ void refreshSnapshot(double latitude, double longitude, std::shared_ptr<store::S
                      std::function<void()> continuation, RefreshOptions options) {
   auto service = options.service ? options.service : weather::currentWeatherService();
   auto meeting = std::make_shared<FetchMeeting>();
-  std::stop_source stopFetch;
+  auto stopFetch = std::make_shared<std::stop_source>();
   const Clock* clock = &clockOf(options);
+  const auto writeBy = std::chrono::steady_clock::now() + options.deadline;
 
   runningRefreshes().started();
-  std::thread fetchChild([=, stop = stopFetch.get_token()] {
-    auto result = fetch(service.get(), latitude, longitude, stop);
-    {
-      std::lock_guard lock(meeting->mutex);
-      if (!meeting->abandoned) {
-        if (const auto* fetched = std::get_if<weather::Weather>(&result); fetched && suite) {
-          auto writes = writeBackValues(*fetched, clock->now());
-          applyWrites(writes, *suite);
-          meeting->outcome.written = std::move(writes);
-        } else if (const auto* error = std::get_if<weather::WeatherError>(&result)) {
-          meeting->outcome.failure = *error;
-        }
-      }
-      meeting->ended = true;
-    }
-    meeting->changed.notify_all();
+  try {
+    startThread(options, [=] {
+      fetchAndWrite(service, latitude, longitude, suite, *clock, writeBy, stopFetch->get_token(), *meeting);
+      runningRefreshes().ended();
+    });
+  } catch (const std::exception& problem) {
     runningRefreshes().ended();
-  });
+    std::lock_guard lock(meeting->mutex);
+    meeting->outcome.failure = weather::WeatherError{weather::WeatherError::Kind::unavailable, notStarted("fetch", problem)};
+    meeting->ended = true;
+  }
 
-  bool abandoned = false;
   RefreshOutcome outcome;
   {
     std::unique_lock lock(meeting->mutex);
     const auto fetchEnded = [&] { return meeting->ended; };
     // The deadline child: whichever ends first, the other is cancelled.
     if (!meeting->changed.wait_for(lock, options.deadline, fetchEnded)) {
-      stopFetch.request_stop();
+      stopFetch->request_stop();
       if (!meeting->changed.wait_for(lock, options.cancellationGrace, fetchEnded)) {
-        meeting->abandoned = true;
-        abandoned = true;
+        if (meeting->writing) {
+          meeting->changed.wait(lock, fetchEnded);  // the stop request ends its wait for the lock
+        } else {
+          meeting->abandoned = true;  // it still counts as running until it returns; it writes nothing
+        }
       }
     }
     outcome = meeting->outcome;
     // A fetch cut short by the deadline ends cancelled, or not at all: the deadline won.
-    if (!outcome.written && (!outcome.failure || outcome.failure->kind == weather::WeatherError::Kind::cancelled)) {
+    const bool cutShort = !meeting->ended || (outcome.failure && outcome.failure->kind == weather::WeatherError::Kind::cancelled);
+    if (cutShort && !outcome.written && !outcome.storeFailure) {
       outcome.failure = weather::WeatherError{weather::WeatherError::Kind::timedOut,
                                               "the weather service did not answer in time"};
     }
   }
-  if (abandoned) {
-    fetchChild.detach();  // it still counts as running until it returns; it writes nothing
-  } else {
-    fetchChild.join();
-  }
-  if (options.report) options.report(outcome);
-  if (continuation) continuation();
+  finish(options, outcome, continuation);
 }
 
 bool refreshIfStale(std::function<void()> continuation, RefreshOptions options) {
@@ -186,16 +247,25 @@ bool refreshIfStale(std::function<void()> continuation, RefreshOptions options) 
     if (continuation) continuation();
     return false;
   }
+  // Shared so that, should no thread start, the continuation is still here to run at once.
+  auto pending = std::make_shared<std::function<void()>>(std::move(continuation));
   runningRefreshes().started();
-  std::thread task([=, suite = std::move(suite), continuation = std::move(continuation)]() mutable {
-    try {
-      refreshSnapshot(latitude, longitude, std::move(suite), std::move(continuation), std::move(options));
-    } catch (...) {
-      // A continuation that throws must not take the process down from a background thread.
-    }
+  try {
+    startThread(options, [=] {
+      try {
+        refreshSnapshot(latitude, longitude, suite, std::move(*pending), options);
+      } catch (...) {
+        // The continuation ran and threw; it must not take the process down from this thread.
+      }
+      runningRefreshes().ended();
+    });
+  } catch (const std::exception& problem) {
     runningRefreshes().ended();
-  });
-  task.detach();
+    RefreshOutcome outcome;
+    outcome.failure = weather::WeatherError{weather::WeatherError::Kind::unavailable, notStarted("refresh", problem)};
+    finish(options, outcome, *pending);
+    return false;
+  }
   return true;
 }
 

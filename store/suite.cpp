@@ -8,6 +8,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <thread>
 
 namespace purrcast::store {
 namespace {
@@ -111,6 +112,25 @@ bool bindValue(sqlite3_stmt* statement, int index, const Value& value) {
 
 bool execute(sqlite3* database, const char* sql) {
   return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// SQLite's busy handler for a write with its own wait: sleeps in short steps so a stop request
+// or the end of the wait is noticed within a few milliseconds.
+struct BoundedWait {
+  const Suite::WriteWait& wait;
+  bool gaveUp = false;
+};
+
+int waitWhileLocked(void* context, int attempt) {
+  auto& waiting = *static_cast<BoundedWait*>(context);
+  const auto now = std::chrono::steady_clock::now();
+  if (waiting.wait.stop.stop_requested() || now >= waiting.wait.until) {
+    waiting.gaveUp = true;
+    return 0;
+  }
+  const std::chrono::steady_clock::duration step = std::chrono::milliseconds(attempt < 5 ? 1 << attempt : 20);
+  std::this_thread::sleep_for(std::min(step, waiting.wait.until - now));
+  return 1;
 }
 
 }  // namespace
@@ -289,6 +309,15 @@ bool Suite::setAll(const std::map<std::string, Value>& values) {
   if (ok && execute(handle, "COMMIT")) return true;
   execute(handle, "ROLLBACK");
   return false;
+}
+
+Suite::WriteStatus Suite::setAll(const std::map<std::string, Value>& values, const WriteWait& wait) {
+  BoundedWait waiting{wait};
+  sqlite3_busy_handler(database_->handle, waitWhileLocked, &waiting);
+  const bool written = setAll(values);
+  sqlite3_busy_timeout(database_->handle, kBusyTimeoutMilliseconds);
+  if (written) return WriteStatus::written;
+  return waiting.gaveUp ? WriteStatus::locked : WriteStatus::failed;
 }
 
 std::map<std::string, Value> Suite::all() const {

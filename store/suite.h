@@ -1,11 +1,13 @@
 #pragma once
 // The shared key-value suite: typed values in one SQLite file per application group, shared
 // with the main application. Reads never fail: absent and wrong-kind values give the fallbacks.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -63,6 +65,18 @@ class Suite {
 
   // Several writes in one transaction (all or nothing).
   bool setAll(const std::map<std::string, Value>& values);
+
+  // How long a write may wait for another writer to let go of the store: until a moment, or
+  // until it is asked to stop, whichever comes first.
+  struct WriteWait {
+    std::chrono::steady_clock::time_point until;
+    std::stop_token stop;
+  };
+  enum class WriteStatus { written, locked, failed };
+  // setAll, but waiting for another writer's lock only as `wait` allows (instead of the usual
+  // busy timeout); `locked` when it gave up waiting. Other users of this suite object wait the
+  // same way while the call runs.
+  WriteStatus setAll(const std::map<std::string, Value>& values, const WriteWait& wait);
   std::map<std::string, Value> all() const;
 
   const std::filesystem::path& path() const { return path_; }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "refresh/refresh.h"
 #include "tests/precip/temporary_suite.h"
@@ -90,6 +94,94 @@ TEST(RefreshIfStale, UsesTheProcessServiceByDefault) {
   EXPECT_EQ(service->calls(), 1);
   EXPECT_EQ(continuations, 1);
   EXPECT_EQ(suite->integer("temperature"), 18);
+}
+
+// A stale snapshot with a location: the gate refreshes it.
+void writeStaleSnapshot(store::Suite& suite) {
+  suite.setReal("weather_date", kNow - 2400);
+  suite.setReal("latitude", 52.5);
+  suite.setReal("longitude", 13.4);
+}
+
+// waitForRefreshes, failing instead of hanging the test run.
+bool refreshesEndWithin(std::chrono::seconds bound) {
+  auto ended = std::make_shared<std::promise<void>>();
+  auto future = ended->get_future();
+  std::thread([ended] {
+    waitForRefreshes();
+    ended->set_value();
+  }).detach();
+  return future.wait_for(bound) == std::future_status::ready;
+}
+
+[[noreturn]] void noThread(const std::function<void()>&) {
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "pthread_create");
+}
+
+TEST(RefreshIfStale, WithoutAThreadTheTimelineIsBuiltAtOnceFromTheStore) {
+  const FixedClock clock(kNow);
+  testing::TemporarySuite suite;
+  writeStaleSnapshot(*suite);
+  const auto before = suite->all();
+  RefreshOptions options;
+  options.clock = &clock;
+  options.service = std::make_shared<testing::CannedWeatherService>(freshWeather());
+  options.startThread = noThread;
+  RefreshOutcome outcome;
+  options.report = [&outcome](const RefreshOutcome& reported) { outcome = reported; };
+  int continuations = 0;
+
+  EXPECT_FALSE(refreshIfStale([&] { ++continuations; }, options));
+  EXPECT_EQ(continuations, 1);  // at once, on this thread
+  EXPECT_TRUE(refreshesEndWithin(std::chrono::seconds(10))) << "the host would wait forever at exit";
+  ASSERT_TRUE(outcome.failure.has_value());
+  EXPECT_NE(outcome.failure->message.find("could not start the refresh"), std::string::npos);
+  EXPECT_EQ(suite->all(), before);
+}
+
+TEST(RefreshIfStale, WithoutAThreadForTheFetchNothingIsWrittenAndTheTimelineIsBuilt) {
+  const FixedClock clock(kNow);
+  testing::TemporarySuite suite;
+  writeStaleSnapshot(*suite);
+  const auto before = suite->all();
+  RefreshOptions options;
+  options.clock = &clock;
+  auto service = std::make_shared<testing::CannedWeatherService>(freshWeather());
+  options.service = service;
+  auto started = std::make_shared<std::atomic<int>>(0);
+  options.startThread = [started](std::function<void()> task) {
+    if (++*started > 1) noThread(task);  // the gate's task starts; its fetch child does not
+    std::thread(std::move(task)).detach();
+  };
+  auto continued = std::make_shared<std::promise<void>>();
+
+  EXPECT_TRUE(refreshIfStale([continued] { continued->set_value(); }, options));
+  EXPECT_EQ(continued->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(refreshesEndWithin(std::chrono::seconds(10)));
+  EXPECT_EQ(service->calls(), 0);
+  EXPECT_EQ(suite->all(), before);
+}
+
+TEST(RefreshIfStale, ABuilderThatThrowsOnTheBackgroundThreadRunsOnce) {
+  const FixedClock clock(kNow);
+  testing::TemporarySuite suite;
+  writeStaleSnapshot(*suite);
+  RefreshOptions options;
+  options.clock = &clock;
+  options.service = std::make_shared<testing::CannedWeatherService>(freshWeather());
+  // A host whose bookkeeping throws too: the builder still runs.
+  options.report = [](const RefreshOutcome&) { throw std::runtime_error("report failed"); };
+  auto continuations = std::make_shared<std::atomic<int>>(0);
+
+  EXPECT_TRUE(refreshIfStale(
+      [continuations] {
+        ++*continuations;
+        throw std::runtime_error("builder failed");
+      },
+      options));
+  EXPECT_TRUE(refreshesEndWithin(std::chrono::seconds(10)));
+  EXPECT_EQ(*continuations, 1);
+  EXPECT_EQ(suite->integer("temperature"), 18);  // the refresh itself completed
 }
 
 TEST(RefreshSnapshot, NoServiceWritesNothingAndContinues) {
