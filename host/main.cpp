@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Purrcast widget host: catalogue, timelines, rendering and the shared store"};
   app.name("purrcast-widgets");
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("purrcast-widgets ") + PURRCAST_VERSION);
   HostOptions options;
   app.add_option("--groups", options.groups, "Root directory of the application-group containers")
       ->check(CLI::NonexistentPath | CLI::ExistingDirectory);
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     return app.exit(help);
   } catch (const CLI::CallForAllHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
     std::cerr << "purrcast-widgets: " << error.what() << "\n";
     return kUsage;
