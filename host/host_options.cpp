@@ -1,13 +1,13 @@
 #include "host/host_options.h"
 
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <regex>
-
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 
 #include "store/suite.h"
 #include "timeline/clock.h"
@@ -22,7 +22,8 @@ namespace {
 void installTimeZone(const std::string& name) {
   std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
   if (!zone || *zone == icu::TimeZone::getUnknown()) {
-    throw CommandError(kUsage, "--tz: \"" + name + "\" is not a time zone (use a name such as UTC or Europe/Dublin)");
+    throw CommandError(kUsage,
+                       "--tz: \"" + name + "\" is not a time zone (use a name such as UTC or Europe/Dublin)");
   }
   icu::TimeZone::adoptDefault(zone.release());
 }

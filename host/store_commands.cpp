@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "host/demo_snapshot.h"
-#include "widgets/photo/demo_photos.h"
 #include "host/host_options.h"
 #include "host/json_output.h"
 #include "store/store_json.h"
 #include "store/suite.h"
+#include "widgets/photo/demo_photos.h"
 
 namespace purrcast::host {
 namespace {
@@ -49,10 +49,13 @@ store::Value parseValue(const std::string& kind, const std::string& text) {
   if (kind == "int") return wholeNumber(text);
   if (kind == "real") {
     // from_chars takes every finite double, subnormals included, and no locale or whitespace.
-    const std::string_view digits = text.starts_with('+') ? std::string_view(text).substr(1) : std::string_view(text);
+    const std::string_view digits =
+        text.starts_with('+') ? std::string_view(text).substr(1) : std::string_view(text);
     double number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error == std::errc::result_out_of_range) throw fail("\"" + text + "\" is beyond the range of a 64-bit real");
+    if (error == std::errc::result_out_of_range) {
+      throw fail("\"" + text + "\" is beyond the range of a 64-bit real");
+    }
     if (error != std::errc() || end != digits.data() + digits.size() || digits.starts_with('+')) {
       throw fail("\"" + text + "\" is not a number");
     }

@@ -26,9 +26,11 @@ WidgetFamily requireFamily(const WidgetConfiguration& configuration, const std::
   auto offered = configuration.widgetFamilies();
   if (offered.empty()) {
     const std::string& family = configuration.families.front();
-    const bool vowel = !family.empty() && std::string_view("aeiou").find(family.front()) != std::string_view::npos;
+    const bool vowel =
+        !family.empty() && std::string_view("aeiou").find(family.front()) != std::string_view::npos;
     throw CommandError(kUsage, configuration.kind + (vowel ? " is an " : " is a ") + family +
-                                   ", not a widget with a timeline; see `purrcast-widgets " + family + " --help`");
+                                   ", not a widget with a timeline; see `purrcast-widgets " + family +
+                                   " --help`");
   }
   if (familyName.empty()) return offered.front();
   auto family = ui::widgetFamilyNamed(familyName);

@@ -1,7 +1,5 @@
 #include "refresh/refresh.h"
 
-#include "weather/plausibility.h"
-
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -10,6 +8,8 @@
 #include <mutex>
 #include <stop_token>
 #include <thread>
+
+#include "weather/plausibility.h"
 
 namespace purrcast::refresh {
 namespace {
@@ -60,11 +60,15 @@ std::int64_t roundedCelsius(const weather::Temperature& temperature) {
   return static_cast<std::int64_t>(std::clamp(celsius, -limit, limit));
 }
 
-const Clock& clockOf(const RefreshOptions& options) { return options.clock ? *options.clock : currentClock(); }
+const Clock& clockOf(const RefreshOptions& options) {
+  return options.clock ? *options.clock : currentClock();
+}
 
 weather::WeatherResult fetch(const weather::WeatherService* service, double latitude, double longitude,
                              std::stop_token stop) {
-  if (service == nullptr) return weather::WeatherError{weather::WeatherError::Kind::unavailable, "no weather service"};
+  if (service == nullptr) {
+    return weather::WeatherError{weather::WeatherError::Kind::unavailable, "no weather service"};
+  }
   try {
     return service->weather(latitude, longitude, std::move(stop));
   } catch (const std::exception& problem) {
@@ -86,7 +90,8 @@ std::string notStarted(const char* what, const std::exception& problem) {
 }
 
 // Reports the outcome, then runs the continuation: exactly once, whatever the report does.
-void finish(const RefreshOptions& options, const RefreshOutcome& outcome, const std::function<void()>& continuation) {
+void finish(const RefreshOptions& options, const RefreshOutcome& outcome,
+            const std::function<void()>& continuation) {
   if (options.report) {
     try {
       options.report(outcome);
@@ -99,9 +104,10 @@ void finish(const RefreshOptions& options, const RefreshOutcome& outcome, const 
 
 // The fetch child: asks the service, checks the answer, writes it back in one transaction
 // before `writeBy`, and records what happened in the meeting.
-void fetchAndWrite(const std::shared_ptr<const weather::WeatherService>& service, double latitude, double longitude,
-                   const std::shared_ptr<store::Suite>& suite, const Clock& clock,
-                   std::chrono::steady_clock::time_point writeBy, std::stop_token stop, FetchMeeting& meeting) {
+void fetchAndWrite(const std::shared_ptr<const weather::WeatherService>& service, double latitude,
+                   double longitude, const std::shared_ptr<store::Suite>& suite, const Clock& clock,
+                   std::chrono::steady_clock::time_point writeBy, std::stop_token stop,
+                   FetchMeeting& meeting) {
   RefreshOutcome outcome;
   try {
     auto result = fetch(service.get(), latitude, longitude, stop);
@@ -123,11 +129,15 @@ void fetchAndWrite(const std::shared_ptr<const weather::WeatherService>& service
         }
         const std::map<std::string, store::Value> values(writes.begin(), writes.end());
         switch (suite->setAll(values, {writeBy, stop})) {
-          case store::Suite::WriteStatus::written: outcome.written = std::move(writes); break;
+          case store::Suite::WriteStatus::written:
+            outcome.written = std::move(writes);
+            break;
           case store::Suite::WriteStatus::locked:
             outcome.storeFailure = "the shared store stayed locked by another writer until the deadline";
             break;
-          case store::Suite::WriteStatus::failed: outcome.storeFailure = "the shared store could not be written"; break;
+          case store::Suite::WriteStatus::failed:
+            outcome.storeFailure = "the shared store could not be written";
+            break;
         }
       }
     }
@@ -176,7 +186,8 @@ precip::SnapshotWrites writeBackValues(const weather::Weather& weather, Date now
     std::vector<precip::NowcastMinute> minutes;
     minutes.reserve(weather.minuteForecast->size());
     for (const auto& minute : *weather.minuteForecast) {
-      minutes.push_back({minute.date, minute.precipitationChance, minute.precipitationIntensity, minute.precipitationKind});
+      minutes.push_back(
+          {minute.date, minute.precipitationChance, minute.precipitationIntensity, minute.precipitationKind});
     }
     nowcast = precip::PrecipitationNowcast::compute(minutes, now);
   }
@@ -203,7 +214,8 @@ void refreshSnapshot(double latitude, double longitude, std::shared_ptr<store::S
   } catch (const std::exception& problem) {
     runningRefreshes().ended();
     std::lock_guard lock(meeting->mutex);
-    meeting->outcome.failure = weather::WeatherError{weather::WeatherError::Kind::unavailable, notStarted("fetch", problem)};
+    meeting->outcome.failure =
+        weather::WeatherError{weather::WeatherError::Kind::unavailable, notStarted("fetch", problem)};
     meeting->ended = true;
   }
 
@@ -224,7 +236,8 @@ void refreshSnapshot(double latitude, double longitude, std::shared_ptr<store::S
     }
     outcome = meeting->outcome;
     // A fetch cut short by the deadline ends cancelled, or not at all: the deadline won.
-    const bool cutShort = !meeting->ended || (outcome.failure && outcome.failure->kind == weather::WeatherError::Kind::cancelled);
+    const bool cancelled = outcome.failure && outcome.failure->kind == weather::WeatherError::Kind::cancelled;
+    const bool cutShort = !meeting->ended || cancelled;
     if (cutShort && !outcome.written && !outcome.storeFailure) {
       outcome.failure = weather::WeatherError{weather::WeatherError::Kind::timedOut,
                                               "the weather service did not answer in time"};
@@ -262,7 +275,8 @@ bool refreshIfStale(std::function<void()> continuation, RefreshOptions options) 
   } catch (const std::exception& problem) {
     runningRefreshes().ended();
     RefreshOutcome outcome;
-    outcome.failure = weather::WeatherError{weather::WeatherError::Kind::unavailable, notStarted("refresh", problem)};
+    outcome.failure =
+        weather::WeatherError{weather::WeatherError::Kind::unavailable, notStarted("refresh", problem)};
     finish(options, outcome, *pending);
     return false;
   }

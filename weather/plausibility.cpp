@@ -26,14 +26,16 @@ bool isFraction(double value) { return within(value, 0, 1); }
 std::optional<WeatherError> implausibility(const Weather& weather, Date now) {
   const auto& current = weather.current;
   if (!within(current.date, now - kObservationMostBehindSeconds, now + kObservationMostAheadSeconds)) {
-    return refused("the observation time " + shown(current.date) + " is not within 3 hours before or 1 hour after now (" +
-                   shown(now) + ")");
+    return refused("the observation time " + shown(current.date) +
+                   " is not within 3 hours before or 1 hour after now (" + shown(now) + ")");
   }
   const double celsius = current.temperature.celsius();
   if (!within(celsius, kLowestCelsius, kHighestCelsius)) {
     return refused("a temperature of " + shown(celsius) + " °C is outside -100 to 70 °C");
   }
-  if (!isFraction(current.humidity)) return refused("humidity " + shown(current.humidity) + " is not a fraction 0 to 1");
+  if (!isFraction(current.humidity)) {
+    return refused("humidity " + shown(current.humidity) + " is not a fraction 0 to 1");
+  }
   if (!isFraction(current.cloudCover)) {
     return refused("cloud cover " + shown(current.cloudCover) + " is not a fraction 0 to 1");
   }
@@ -42,9 +44,12 @@ std::optional<WeatherError> implausibility(const Weather& weather, Date now) {
   };
   if (weather.minuteForecast) {
     for (const auto& minute : *weather.minuteForecast) {
-      if (!forecastDate(minute.date)) return refused("a forecast minute dated " + shown(minute.date) + " is not near now");
+      if (!forecastDate(minute.date)) {
+        return refused("a forecast minute dated " + shown(minute.date) + " is not near now");
+      }
       if (!isFraction(minute.precipitationChance)) {
-        return refused("a minute's precipitation chance " + shown(minute.precipitationChance) + " is not a fraction 0 to 1");
+        return refused("a minute's precipitation chance " + shown(minute.precipitationChance) +
+                       " is not a fraction 0 to 1");
       }
       if (!within(minute.precipitationIntensity, 0, kHighestIntensity)) {
         return refused("a minute's precipitation intensity " + shown(minute.precipitationIntensity) +
@@ -53,9 +58,12 @@ std::optional<WeatherError> implausibility(const Weather& weather, Date now) {
     }
   }
   for (const auto& hour : weather.hourlyForecast) {
-    if (!forecastDate(hour.date)) return refused("a forecast hour dated " + shown(hour.date) + " is not near now");
+    if (!forecastDate(hour.date)) {
+      return refused("a forecast hour dated " + shown(hour.date) + " is not near now");
+    }
     if (!isFraction(hour.precipitationChance)) {
-      return refused("an hour's precipitation chance " + shown(hour.precipitationChance) + " is not a fraction 0 to 1");
+      return refused("an hour's precipitation chance " + shown(hour.precipitationChance) +
+                     " is not a fraction 0 to 1");
     }
   }
   return std::nullopt;

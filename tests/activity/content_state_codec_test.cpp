@@ -55,7 +55,8 @@ TEST(ContentStateCodec, DatesComeBackExactlyAsGiven) {
   }
   nlohmann::json tenth = sampleJson();
   tenth["eventDate"] = 0.1;
-  EXPECT_NE(encode(std::get<State>(decodeContentState(tenth.dump()))).find("\"eventDate\":0.1,"), std::string::npos);
+  EXPECT_NE(encode(std::get<State>(decodeContentState(tenth.dump()))).find("\"eventDate\":0.1,"),
+            std::string::npos);
   // The views still see the moment as seconds since 1970.
   EXPECT_DOUBLE_EQ(Date{ReferenceDate::sinceReferenceDate(0.5)}, 978307200.5);
 }

@@ -32,9 +32,10 @@ class HostCli : public ::testing::Test {
 
   // Runs the host with a fixed clock and this test's groups root; standard error is discarded
   // unless `withErrors` asks for it after standard output.
-  CommandRun run(const std::string& arguments, const std::string& now = "1765000000", bool withErrors = false) const {
-    std::string command = std::string(PURRCAST_HOST_BINARY) + " --groups '" + groups_.string() + "' --now " + now +
-                          " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
+  CommandRun run(const std::string& arguments, const std::string& now = "1765000000",
+                 bool withErrors = false) const {
+    std::string command = std::string(PURRCAST_HOST_BINARY) + " --groups '" + groups_.string() + "' --now " +
+                          now + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     CommandRun result;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -142,8 +143,8 @@ TEST_F(HostCli, RealValuesTakeEveryFiniteDouble) {
     std::optional<double> stored;  // none: refused as bad input
   };
   const Case cases[] = {
-      {"1e-320", 1e-320},           // subnormal
-      {"4.9e-324", 4.9e-324},       // the smallest subnormal
+      {"1e-320", 1e-320},      // subnormal
+      {"4.9e-324", 4.9e-324},  // the smallest subnormal
       {"1.7976931348623157e308", 1.7976931348623157e308},
       {"-2.5", -2.5},
       {"+3", 3.0},
@@ -172,10 +173,12 @@ TEST_F(HostCli, RealValuesTakeEveryFiniteDouble) {
 TEST_F(HostCli, ActivityAndControlKindsSayWhatTheyAre) {
   auto result = run("timeline WeatherWidgetLiveActivity", "1765000000", true);
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_NE(result.out.find("WeatherWidgetLiveActivity is an activity, not a widget with a timeline"), std::string::npos)
+  EXPECT_NE(result.out.find("WeatherWidgetLiveActivity is an activity, not a widget with a timeline"),
+            std::string::npos)
       << result.out;
   result = run("snapshot com.morva.morva-weather.WeatherWidget", "1765000000", true);
-  EXPECT_NE(result.out.find("com.morva.morva-weather.WeatherWidget is a control,"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("com.morva.morva-weather.WeatherWidget is a control,"), std::string::npos)
+      << result.out;
 }
 
 TEST_F(HostCli, SunTimesPlaceholderIsTodayInTheZoneItIsDrawnIn) {
@@ -207,8 +210,10 @@ TEST_F(HostCli, RefreshThatCannotWriteTheStoreFailsAndSaysWhy) {
   ASSERT_EQ(run("store set temperature --int 7").exitCode, 0);
   ASSERT_EQ(run("store set weather_date --real 1764990000").exitCode, 0);
   const auto weather = groups_ / "weather.json";
-  std::ofstream(weather) << R"({"current": {"temperature": 21.5, "temperatureUnit": "celsius", "symbolName": "sun.max.fill",
-    "isDaylight": true, "date": -60, "humidity": 0.5, "cloudCover": 0.2}, "hours": [], "datesRelativeToNow": true})";
+  // 21.5 °C observed a minute ago.
+  std::ofstream(weather) << R"({"current": {"temperature": 21.5, "temperatureUnit": "celsius",
+    "symbolName": "sun.max.fill", "isDaylight": true, "date": -60, "humidity": 0.5, "cloudCover": 0.2},
+    "hours": [], "datesRelativeToNow": true})";
   const std::string refresh = "--weather 'file=" + weather.string() + "' refresh --deadline 1";
   const auto before = run("store dump").out;
   std::string database = run("store path").out;
@@ -221,7 +226,8 @@ TEST_F(HostCli, RefreshThatCannotWriteTheStoreFailsAndSaysWhy) {
   holder.release();
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_NE(failed.out.find("\"refreshed\": false"), std::string::npos) << failed.out;
-  EXPECT_NE(failed.out.find("nothing written: the shared store stayed locked"), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("nothing written: the shared store stayed locked"), std::string::npos)
+      << failed.out;
   EXPECT_EQ(run("store dump").out, before);
 
   const auto refreshed = run(refresh);
@@ -233,7 +239,8 @@ TEST_F(HostCli, RefreshThatCannotWriteTheStoreFailsAndSaysWhy) {
 TEST_F(HostCli, VersionIsPrinted) {
   const auto result = run("--version");
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_TRUE(std::regex_match(result.out, std::regex("purrcast-widgets [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << result.out;
+  EXPECT_TRUE(std::regex_match(result.out, std::regex("purrcast-widgets [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << result.out;
 }
 
 }  // namespace

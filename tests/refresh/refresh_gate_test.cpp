@@ -103,6 +103,16 @@ void writeStaleSnapshot(store::Suite& suite) {
   suite.setReal("longitude", 13.4);
 }
 
+// Options for a gate at kNow whose service answers freshWeather().
+RefreshOptions cannedOptions(std::shared_ptr<testing::CannedWeatherService> service =
+                                 std::make_shared<testing::CannedWeatherService>(freshWeather())) {
+  static const FixedClock clock(kNow);
+  RefreshOptions options;
+  options.clock = &clock;
+  options.service = std::move(service);
+  return options;
+}
+
 // waitForRefreshes, failing instead of hanging the test run.
 bool refreshesEndWithin(std::chrono::seconds bound) {
   auto ended = std::make_shared<std::promise<void>>();
@@ -119,13 +129,10 @@ bool refreshesEndWithin(std::chrono::seconds bound) {
 }
 
 TEST(RefreshIfStale, WithoutAThreadTheTimelineIsBuiltAtOnceFromTheStore) {
-  const FixedClock clock(kNow);
   testing::TemporarySuite suite;
   writeStaleSnapshot(*suite);
   const auto before = suite->all();
-  RefreshOptions options;
-  options.clock = &clock;
-  options.service = std::make_shared<testing::CannedWeatherService>(freshWeather());
+  RefreshOptions options = cannedOptions();
   options.startThread = noThread;
   RefreshOutcome outcome;
   options.report = [&outcome](const RefreshOutcome& reported) { outcome = reported; };
@@ -140,14 +147,11 @@ TEST(RefreshIfStale, WithoutAThreadTheTimelineIsBuiltAtOnceFromTheStore) {
 }
 
 TEST(RefreshIfStale, WithoutAThreadForTheFetchNothingIsWrittenAndTheTimelineIsBuilt) {
-  const FixedClock clock(kNow);
   testing::TemporarySuite suite;
   writeStaleSnapshot(*suite);
   const auto before = suite->all();
-  RefreshOptions options;
-  options.clock = &clock;
   auto service = std::make_shared<testing::CannedWeatherService>(freshWeather());
-  options.service = service;
+  RefreshOptions options = cannedOptions(service);
   auto started = std::make_shared<std::atomic<int>>(0);
   options.startThread = [started](std::function<void()> task) {
     if (++*started > 1) noThread(task);  // the gate's task starts; its fetch child does not
@@ -163,12 +167,9 @@ TEST(RefreshIfStale, WithoutAThreadForTheFetchNothingIsWrittenAndTheTimelineIsBu
 }
 
 TEST(RefreshIfStale, ABuilderThatThrowsOnTheBackgroundThreadRunsOnce) {
-  const FixedClock clock(kNow);
   testing::TemporarySuite suite;
   writeStaleSnapshot(*suite);
-  RefreshOptions options;
-  options.clock = &clock;
-  options.service = std::make_shared<testing::CannedWeatherService>(freshWeather());
+  RefreshOptions options = cannedOptions();
   // A host whose bookkeeping throws too: the builder still runs.
   options.report = [](const RefreshOutcome&) { throw std::runtime_error("report failed"); };
   auto continuations = std::make_shared<std::atomic<int>>(0);

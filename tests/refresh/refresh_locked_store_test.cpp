@@ -4,9 +4,7 @@
 // store anything says so.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <future>
 #include <memory>
 
 #include "refresh/refresh.h"
@@ -37,42 +35,14 @@ weather::Weather warmAnswer() {
   return answer;
 }
 
-struct LockedRun {
-  int continuations = 0;
-  double seenWeatherDate = 0;
-  std::chrono::steady_clock::duration tookUntilContinuation{};
-  RefreshOutcome outcome;
-};
-
-// Runs the gate as a provider does and measures how long the timeline had to wait.
-LockedRun refreshWhileLocked(std::chrono::milliseconds deadline) {
+// Runs the gate as a provider does; the continuation reads the store while the lock is held.
+testing::GateRun refreshWhileLocked(std::chrono::milliseconds deadline) {
   static const FixedClock clock(kNow);
   RefreshOptions options;
   options.clock = &clock;
   options.deadline = deadline;
   options.service = std::make_shared<testing::CannedWeatherService>(warmAnswer());
-  auto outcome = std::make_shared<RefreshOutcome>();
-  options.report = [outcome](const RefreshOutcome& reported) { *outcome = reported; };
-  auto continued = std::make_shared<std::promise<double>>();
-  auto count = std::make_shared<std::atomic<int>>(0);
-  const auto started = std::chrono::steady_clock::now();
-  const bool refreshing = refreshIfStale(
-      [continued, count] {
-        // The timeline is built from what is stored, read while the lock is still held.
-        if (++*count == 1) continued->set_value(store::Suite::open(store::kAppGroupIdentifier)->real("weather_date"));
-      },
-      options);
-  EXPECT_TRUE(refreshing);
-  auto future = continued->get_future();
-  LockedRun run;
-  if (future.wait_for(60s) == std::future_status::ready) {
-    run.tookUntilContinuation = std::chrono::steady_clock::now() - started;
-    run.seenWeatherDate = future.get();
-  }
-  waitForRefreshes();
-  run.continuations = *count;
-  run.outcome = *outcome;
-  return run;
+  return testing::runGate(options, 60s);
 }
 
 TEST(RefreshWithTheStoreLocked, LockHeldPastTheDeadlineWritesNothingAndAnswersInTime) {
@@ -89,7 +59,7 @@ TEST(RefreshWithTheStoreLocked, LockHeldPastTheDeadlineWritesNothingAndAnswersIn
   // short of the busy timeout the old one-key-at-a-time writes waited for each key.
   EXPECT_GE(run.tookUntilContinuation, 1500ms);
   EXPECT_LT(run.tookUntilContinuation, 1500ms + 2500ms);
-  EXPECT_DOUBLE_EQ(run.seenWeatherDate, kStaleObservation);
+  EXPECT_DOUBLE_EQ(run.observedWeatherDate, kStaleObservation);
   EXPECT_EQ(run.outcome.written, std::nullopt);
   EXPECT_EQ(run.outcome.failure, std::nullopt);
   ASSERT_TRUE(run.outcome.storeFailure.has_value());
@@ -109,7 +79,7 @@ TEST(RefreshWithTheStoreLocked, LockReleasedWithinTheDeadlineWritesEveryKey) {
   const auto run = refreshWhileLocked(8s);
   EXPECT_EQ(run.continuations, 1);
   ASSERT_TRUE(run.outcome.written.has_value()) << run.outcome.storeFailure.value_or("");
-  EXPECT_DOUBLE_EQ(run.seenWeatherDate, kNow - 120);  // the continuation ran after the write-back
+  EXPECT_DOUBLE_EQ(run.observedWeatherDate, kNow - 120);  // the continuation ran after the write-back
   const auto stored = suite->all();
   for (const auto& [key, value] : *run.outcome.written) EXPECT_EQ(stored.at(key), value) << key;
   EXPECT_EQ(suite->integer("temperature"), 22);

@@ -24,7 +24,8 @@ constexpr double kHour = 3600;
 weather::Weather plausibleAnswer() {
   weather::Weather answer;
   answer.current = {{12, weather::TemperatureUnit::celsius}, "cloud.fill", true, kNow - 300, 0.7, 0.8};
-  answer.minuteForecast = std::vector<weather::MinuteWeather>{{kNow, 0.5, 1.2, "rain"}, {kNow + 60, 0.5, 0.8, "rain"}};
+  answer.minuteForecast =
+      std::vector<weather::MinuteWeather>{{kNow, 0.5, 1.2, "rain"}, {kNow + 60, 0.5, 0.8, "rain"}};
   answer.hourlyForecast = {{kNow + kHour, 0.4, "rain"}, {kNow - 20 * kHour, 0.1, "rain"}};
   return answer;
 }
@@ -41,7 +42,8 @@ void writeStaleSnapshot(store::Suite& suite) {
   suite.setInteger("temperature", 7);
 }
 
-RefreshOutcome refreshFrom(const testing::TemporarySuite& suite, std::shared_ptr<const weather::WeatherService> service) {
+RefreshOutcome refreshFrom(const testing::TemporarySuite& suite,
+                           std::shared_ptr<const weather::WeatherService> service) {
   static const FixedClock clock(kNow);
   RefreshOptions options;
   options.clock = &clock;
@@ -61,26 +63,64 @@ TEST(RefreshPlausibility, AnswersOutsideTheBoundsWriteNothing) {
       {"observation 2 hours ahead", [](weather::Weather& w) { w.current.date = kNow + 2 * kHour; }, false},
       {"observation exactly 1 hour ahead", [](weather::Weather& w) { w.current.date = kNow + kHour; }, true},
       {"observation 4 hours old", [](weather::Weather& w) { w.current.date = kNow - 4 * kHour; }, false},
-      {"observation exactly 3 hours old", [](weather::Weather& w) { w.current.date = kNow - 3 * kHour; }, true},
+      {"observation exactly 3 hours old", [](weather::Weather& w) { w.current.date = kNow - 3 * kHour; },
+       true},
       {"observation at 1970", [](weather::Weather& w) { w.current.date = 0; }, false},
-      {"1e308 degrees", [](weather::Weather& w) { w.current.temperature = {1e308, TemperatureUnit::celsius}; }, false},
-      {"71 degrees", [](weather::Weather& w) { w.current.temperature = {71, TemperatureUnit::celsius}; }, false},
-      {"70 degrees", [](weather::Weather& w) { w.current.temperature = {70, TemperatureUnit::celsius}; }, true},
-      {"-101 degrees", [](weather::Weather& w) { w.current.temperature = {-101, TemperatureUnit::celsius}; }, false},
-      {"0 kelvin", [](weather::Weather& w) { w.current.temperature = {0, TemperatureUnit::kelvin}; }, false},
-      {"140 fahrenheit (60 degrees)", [](weather::Weather& w) { w.current.temperature = {140, TemperatureUnit::fahrenheit}; },
+      {"1e308 degrees",
+       [](weather::Weather& w) {
+         w.current.temperature = {1e308, TemperatureUnit::celsius};
+       },
+       false},
+      {"71 degrees",
+       [](weather::Weather& w) {
+         w.current.temperature = {71, TemperatureUnit::celsius};
+       },
+       false},
+      {"70 degrees",
+       [](weather::Weather& w) {
+         w.current.temperature = {70, TemperatureUnit::celsius};
+       },
+       true},
+      {"-101 degrees",
+       [](weather::Weather& w) {
+         w.current.temperature = {-101, TemperatureUnit::celsius};
+       },
+       false},
+      {"0 kelvin",
+       [](weather::Weather& w) {
+         w.current.temperature = {0, TemperatureUnit::kelvin};
+       },
+       false},
+      {"140 fahrenheit (60 degrees)",
+       [](weather::Weather& w) {
+         w.current.temperature = {140, TemperatureUnit::fahrenheit};
+       },
        true},
       {"humidity 1.5", [](weather::Weather& w) { w.current.humidity = 1.5; }, false},
       {"cloud cover -0.1", [](weather::Weather& w) { w.current.cloudCover = -0.1; }, false},
-      {"a minute dated 1e300", [](weather::Weather& w) { w.minuteForecast->push_back({1e300, 0.5, 1, "rain"}); }, false},
-      {"a minute's chance 2", [](weather::Weather& w) { w.minuteForecast->front().precipitationChance = 2; }, false},
+      {"a minute dated 1e300",
+       [](weather::Weather& w) {
+         w.minuteForecast->push_back({1e300, 0.5, 1, "rain"});
+       },
+       false},
+      {"a minute's chance 2", [](weather::Weather& w) { w.minuteForecast->front().precipitationChance = 2; },
+       false},
       {"a minute's intensity 1e9 mm/h",
        [](weather::Weather& w) { w.minuteForecast->front().precipitationIntensity = 1e9; }, false},
-      {"a negative intensity", [](weather::Weather& w) { w.minuteForecast->front().precipitationIntensity = -1; }, false},
-      {"an hour 17 days ahead", [](weather::Weather& w) { w.hourlyForecast.push_back({kNow + 17 * 24 * kHour, 0, ""}); },
+      {"a negative intensity",
+       [](weather::Weather& w) { w.minuteForecast->front().precipitationIntensity = -1; }, false},
+      {"an hour 17 days ahead",
+       [](weather::Weather& w) {
+         w.hourlyForecast.push_back({kNow + 17 * 24 * kHour, 0, ""});
+       },
        false},
-      {"an hour two days back", [](weather::Weather& w) { w.hourlyForecast.push_back({kNow - 48 * kHour, 0, ""}); }, false},
-      {"an hour's chance -0.5", [](weather::Weather& w) { w.hourlyForecast.front().precipitationChance = -0.5; }, false},
+      {"an hour two days back",
+       [](weather::Weather& w) {
+         w.hourlyForecast.push_back({kNow - 48 * kHour, 0, ""});
+       },
+       false},
+      {"an hour's chance -0.5",
+       [](weather::Weather& w) { w.hourlyForecast.front().precipitationChance = -0.5; }, false},
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.name);
@@ -104,12 +144,15 @@ TEST(RefreshPlausibility, AnswersOutsideTheBoundsWriteNothing) {
 TEST(RefreshPlausibility, AbsurdOpenMeteoAnswersWriteNothing) {
   auto farFuture = nlohmann::json::parse(testing::openMeteoAnswer(kNow, {10, 20}));
   farFuture["current"]["time"] = 1e300;
-  const std::vector<std::string> bodies = {farFuture.dump(), testing::openMeteoAnswer(kNow, {10, 20}, "°C", 1e308)};
+  const std::vector<std::string> bodies = {farFuture.dump(),
+                                           testing::openMeteoAnswer(kNow, {10, 20}, "°C", 1e308)};
   for (const auto& body : bodies) {
     testing::TemporarySuite suite;
     writeStaleSnapshot(*suite);
     const auto before = suite->all();
-    testing::LocalHttpServer server([body](const testing::HttpTestRequest&) { return testing::HttpTestResponse{200, body}; });
+    testing::LocalHttpServer server([body](const testing::HttpTestRequest&) {
+      return testing::HttpTestResponse{200, body};
+    });
     const auto outcome = refreshFrom(suite, std::make_shared<weather::OpenMeteoService>(server.baseUrl()));
     ASSERT_TRUE(outcome.failure.has_value());
     EXPECT_EQ(outcome.failure->kind, weather::WeatherError::Kind::malformed) << outcome.failure->message;
