@@ -1,17 +1,18 @@
 # Entry points for people and CI. Each target installs what is missing, configures, builds, then runs.
 BUILD_DIR ?= build
+RELEASE_DIR ?= build-release
 JOBS ?= $(shell nproc)
 BIN := $(BUILD_DIR)/host/purrcast-widgets
 GALLERY_DIR ?= out/gallery
 DEMO_GROUPS ?= out/demo-groups
 
-.PHONY: deps configure build gallery test test-sanitize bench clean
+.PHONY: deps configure build gallery test test-sanitize bench clean package
 
 deps:
 	@bash scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPURRCAST_WARNINGS_AS_ERRORS=ON > /dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -31,13 +32,22 @@ bench: build
 	@$(BUILD_DIR)/bench/purrcast-store-inputs
 
 clean:
-	rm -rf $(BUILD_DIR) out
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) out
+
+# The Debian package of the host, from a Release build of the program (the tests and benchmarks
+# compile in the other build directories): $(RELEASE_DIR)/purrcast-widgets_*.deb.
+# Install it with `apt install ./$(RELEASE_DIR)/purrcast-widgets_*.deb`; scripts/check-package
+# installs it and runs the installed program.
+package: deps
+	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURRCAST_WARNINGS_AS_ERRORS=ON -DPURRCAST_BUILD_TESTS=OFF > /dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+	@cmake --build $(RELEASE_DIR) --target package
 
 # Reliability checks, each in a build directory of its own. AddressSanitizer + UBSan run the whole
 # suite through CTest (but the browser test); SANITIZE_TARGETS="a b" runs only those executables.
 SANITIZE_TARGETS ?=
-TSAN_TARGETS ?= purrcast_store_tests purrcast_store_fault_tests purrcast_store_refresh_tests \
-	purrcast_store_refresh_fault_tests purrcast_weather_tests
+TSAN_TARGETS ?= purrcast_store_tests purrcast_store_fault_tests purrcast_refresh_tests \
+	purrcast_refresh_fault_tests purrcast_weather_tests
 FUZZ_SECONDS ?= 20
 # Empty: every target in fuzz/.
 FUZZ_TARGETS ?=

@@ -29,8 +29,8 @@ std::size_t hashValue(const ContentState& state) {
   combine(seed, std::hash<std::string>{}(state.headline));
   combine(seed, std::hash<std::string>{}(state.typeLabel));
   combine(seed, std::hash<bool>{}(state.isPrecipitating));
-  combine(seed, std::hash<double>{}(state.eventDate));
-  combine(seed, std::hash<double>{}(state.windowStart));
+  combine(seed, std::hash<double>{}(state.eventDate.secondsSinceReferenceDate()));
+  combine(seed, std::hash<double>{}(state.windowStart.secondsSinceReferenceDate()));
   combine(seed, std::hash<std::int64_t>{}(state.peakBand));
   combine(seed, std::hash<std::size_t>{}(state.minuteBands.size()));
   for (std::int64_t band : state.minuteBands) combine(seed, std::hash<std::int64_t>{}(band));
@@ -38,12 +38,6 @@ std::size_t hashValue(const ContentState& state) {
 }
 
 // ---- Encoding ----
-
-namespace {
-
-double encodedDate(Date date) { return date - kSecondsFrom1970To2001; }
-
-}  // namespace
 
 nlohmann::ordered_json encodeJson(const WeatherWidgetAttributes& attributes) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
@@ -60,8 +54,8 @@ nlohmann::ordered_json encodeJson(const ContentState& state) {
   object["headline"] = state.headline;
   object["typeLabel"] = state.typeLabel;
   object["isPrecipitating"] = state.isPrecipitating;
-  object["eventDate"] = encodedDate(state.eventDate);
-  object["windowStart"] = encodedDate(state.windowStart);
+  object["eventDate"] = state.eventDate.secondsSinceReferenceDate();
+  object["windowStart"] = state.windowStart.secondsSinceReferenceDate();
   object["peakBand"] = state.peakBand;
   object["minuteBands"] = state.minuteBands;
   return object;
@@ -165,7 +159,7 @@ std::int64_t readInteger(const json& object, const char* key) {
   return *number;
 }
 
-Date readDate(const json& object, const char* key) {
+ReferenceDate readDate(const json& object, const char* key) {
   const json& value = field(object, key);
   if (!value.is_number()) wrongType(key, "a number of seconds since 2001-01-01", value);
   const double seconds = value.get<double>();
@@ -174,7 +168,7 @@ Date readDate(const json& object, const char* key) {
   if (!std::isfinite(seconds) || std::fabs(seconds) > kLimit) {
     throw Failure{std::string("key \"") + key + "\": the date is not a finite time within ten thousand years"};
   }
-  return seconds + kSecondsFrom1970To2001;
+  return ReferenceDate::sinceReferenceDate(seconds);
 }
 
 std::vector<std::int64_t> readIntegers(const json& object, const char* key) {

@@ -15,6 +15,32 @@
 
 namespace purrcast {
 
+// The platform's default date encoding counts seconds from 2001-01-01T00:00:00Z.
+inline constexpr double kSecondsFrom1970To2001 = 978307200;
+
+// A date as the platform keeps and encodes it: seconds since 2001-01-01T00:00:00Z. The content
+// state holds its dates in this form so that a decoded state encodes back to exactly the numbers
+// it was given (a trip through seconds since 1970 rounds: 0.1 would come back as
+// 0.10000002384185791). It converts to and from a Date (seconds since 1970) implicitly, for the
+// views and the demos, which work in Dates.
+class ReferenceDate {
+ public:
+  constexpr ReferenceDate() = default;
+  constexpr ReferenceDate(Date sinceEpoch) : seconds_(sinceEpoch - kSecondsFrom1970To2001) {}  // NOLINT
+  static constexpr ReferenceDate sinceReferenceDate(double seconds) {
+    ReferenceDate date;
+    date.seconds_ = seconds;
+    return date;
+  }
+  constexpr double secondsSinceReferenceDate() const { return seconds_; }
+  constexpr operator Date() const { return seconds_ + kSecondsFrom1970To2001; }  // NOLINT
+
+  friend constexpr bool operator==(ReferenceDate, ReferenceDate) = default;
+
+ private:
+  double seconds_ = -kSecondsFrom1970To2001;  // 1970, like a Date of 0
+};
+
 struct WeatherWidgetAttributes {
   struct ContentState {
     std::int64_t temperatureCelsius = 0;
@@ -24,8 +50,8 @@ struct WeatherWidgetAttributes {
     std::string headline;
     std::string typeLabel;
     bool isPrecipitating = false;
-    Date eventDate = 0;    // seconds since 1970 in memory; see the JSON form below
-    Date windowStart = 0;  // seconds since 1970 in memory
+    ReferenceDate eventDate;
+    ReferenceDate windowStart;
     std::int64_t peakBand = 0;
     std::vector<std::int64_t> minuteBands;
 
@@ -42,8 +68,7 @@ std::size_t hashValue(const WeatherWidgetAttributes::ContentState& state);
 
 // ---- JSON ----
 // Keys are the field names, written in declaration order. Dates use the platform's default date
-// encoding: a number of seconds since 2001-01-01T00:00:00Z.
-inline constexpr double kSecondsFrom1970To2001 = 978307200;
+// encoding: a number of seconds since 2001-01-01T00:00:00Z, written as given.
 
 // Input bounds: the platform caps content state at 4 KB; anything far beyond is refused.
 inline constexpr std::size_t kMaximumPayloadBytes = 64 * 1024;

@@ -1,5 +1,8 @@
 #include "host/host_options.h"
 
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +15,20 @@
 #include "weather/service_choice.h"
 
 namespace purrcast::host {
+namespace {
+
+// The zone widgets are drawn in is the device's zone, so it is also the zone of the "current
+// calendar" that providers use (the sun-times placeholder's "today", for one).
+void installTimeZone(const std::string& name) {
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+  if (!zone || *zone == icu::TimeZone::getUnknown()) {
+    throw CommandError(kUsage,
+                       "--tz: \"" + name + "\" is not a time zone (use a name such as UTC or Europe/Dublin)");
+  }
+  icu::TimeZone::adoptDefault(zone.release());
+}
+
+}  // namespace
 
 std::optional<double> parseTime(const std::string& text) {
   static const std::regex seconds(R"(^-?\d+(\.\d+)?$)");
@@ -50,6 +67,7 @@ void HostOptions::apply() {
   if (applied) return;
   applied = true;
   if (groups) store::setGroupsRoot(std::filesystem::path(*groups));
+  installTimeZone(timeZone);
   if (now) {
     auto parsed = parseTime(*now);
     if (!parsed) {

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "host/host_options.h"
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 #include "store/suite.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Purrcast widget host: catalogue, timelines, rendering and the shared store"};
   app.name("purrcast-widgets");
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("purrcast-widgets ") + PURRCAST_VERSION);
   HostOptions options;
   app.add_option("--groups", options.groups, "Root directory of the application-group containers")
       ->check(CLI::NonexistentPath | CLI::ExistingDirectory);
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
 
   // An abandoned fetch may still be winding down; let it end before the process does.
   struct WaitForRefreshes {
-    ~WaitForRefreshes() { purrcast::store::waitForRefreshes(); }
+    ~WaitForRefreshes() { purrcast::refresh::waitForRefreshes(); }
   } waitForRefreshes;
   try {
     app.parse(argc, argv);
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     return app.exit(help);
   } catch (const CLI::CallForAllHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
     std::cerr << "purrcast-widgets: " << error.what() << "\n";
     return kUsage;

@@ -1,15 +1,18 @@
 // `store ...`: read and write the shared suite on the main application's behalf.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "host/demo_snapshot.h"
-#include "widgets/photo/demo_photos.h"
 #include "host/host_options.h"
 #include "host/input_file.h"
 #include "host/json_output.h"
 #include "store/store_json.h"
 #include "store/suite.h"
+#include "widgets/photo/demo_photos.h"
 
 namespace purrcast::host {
 namespace {
@@ -60,14 +63,18 @@ store::Value parseValue(const std::string& kind, const std::string& text) {
   if (kind == "string") return text;
   if (kind == "int") return wholeNumber(text);
   if (kind == "real") {
-    std::size_t used = 0;
+    // from_chars takes every finite double, subnormals included, and no locale or whitespace.
+    const std::string_view digits =
+        text.starts_with('+') ? std::string_view(text).substr(1) : std::string_view(text);
     double number = 0;
-    try {
-      number = std::stod(text, &used);
-    } catch (const std::exception&) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error == std::errc::result_out_of_range) {
+      throw fail("\"" + text + "\" is beyond the range of a 64-bit real");
+    }
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.starts_with('+')) {
       throw fail("\"" + text + "\" is not a number");
     }
-    if (used != text.size() || !std::isfinite(number)) throw fail("\"" + text + "\" is not a finite number");
+    if (!std::isfinite(number)) throw fail("\"" + text + "\" is not a finite number");
     return number;
   }
   if (kind == "bool") {

@@ -7,7 +7,7 @@
 
 #include "host/host_options.h"
 #include "host/json_output.h"
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 #include "store/store_json.h"
 #include "store/suite.h"
 #include "weather/weather.h"
@@ -91,33 +91,38 @@ void addWeatherCommands(CLI::App& app, HostOptions& options) {
   refreshCommand->callback([&options, refreshArguments] {
     options.apply();
     configuredService();
-    store::RefreshOutcome outcome;
-    bool refreshed = false;
-    store::RefreshOptions refreshOptions;
+    std::optional<refresh::RefreshOutcome> outcome;
+    refresh::RefreshOptions refreshOptions;
     refreshOptions.deadline = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(refreshArguments->deadlineSeconds));
-    refreshOptions.report = [&outcome, &refreshed](const store::RefreshOutcome& reported) {
-      outcome = reported;
-      refreshed = true;
-    };
+    refreshOptions.report = [&outcome](const refresh::RefreshOutcome& reported) { outcome = reported; };
     if (refreshArguments->ifStale) {
       std::promise<void> done;
-      store::refreshIfStale([&done] { done.set_value(); }, refreshOptions);
+      refresh::refreshIfStale([&done] { done.set_value(); }, refreshOptions);
       done.get_future().wait();
-      store::waitForRefreshes();
+      refresh::waitForRefreshes();
     } else {
       const Location location = storedLocation();
       auto suite = store::Suite::open(store::kAppGroupIdentifier);
-      store::refreshSnapshot(location.latitude, location.longitude, suite, nullptr, refreshOptions);
+      refresh::refreshSnapshot(location.latitude, location.longitude, suite, nullptr, refreshOptions);
     }
+    // No outcome: the snapshot was fresh (or had no location), so nothing was asked.
+    const bool refreshed = outcome && outcome->written;
     nlohmann::ordered_json written = nlohmann::ordered_json::object();
-    if (outcome.written) {
-      for (const auto& [key, value] : *outcome.written) written[key] = store::toTypedJson(value);
+    if (refreshed) {
+      for (const auto& [key, value] : *outcome->written) written[key] = store::toTypedJson(value);
     }
     nlohmann::ordered_json report = {{"refreshed", refreshed}, {"wrote", written}};
-    if (outcome.failure) report["failure"] = errorJson(*outcome.failure);
+    std::optional<std::string> failure;
+    if (outcome && outcome->failure) {
+      report["failure"] = errorJson(*outcome->failure);
+      failure = outcome->failure->message;
+    } else if (outcome && outcome->storeFailure) {
+      report["failure"] = {{"kind", "store"}, {"message", *outcome->storeFailure}};
+      failure = *outcome->storeFailure;
+    }
     std::cout << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-    if (outcome.failure) throw CommandError(kFailure, "nothing written: " + outcome.failure->message);
+    if (failure) throw CommandError(kFailure, "nothing written: " + *failure);
   });
 }
 

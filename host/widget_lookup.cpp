@@ -25,9 +25,12 @@ const WidgetConfiguration& requireWidget(const std::string& kind) {
 WidgetFamily requireFamily(const WidgetConfiguration& configuration, const std::string& familyName) {
   auto offered = configuration.widgetFamilies();
   if (offered.empty()) {
-    throw CommandError(kUsage, configuration.kind + " is a " + configuration.families.front() +
-                                   ", not a widget with a timeline; see `purrcast-widgets " +
-                                   configuration.families.front() + " --help`");
+    const std::string& family = configuration.families.front();
+    const bool vowel =
+        !family.empty() && std::string_view("aeiou").find(family.front()) != std::string_view::npos;
+    throw CommandError(kUsage, configuration.kind + (vowel ? " is an " : " is a ") + family +
+                                   ", not a widget with a timeline; see `purrcast-widgets " + family +
+                                   " --help`");
   }
   if (familyName.empty()) return offered.front();
   auto family = ui::widgetFamilyNamed(familyName);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <system_error>
+#include <thread>
 
 #include "store/suite_database.h"
 
@@ -90,6 +92,25 @@ bool bindValue(sqlite3_stmt* statement, int index, const Value& value) {
     case 3: return sqlite3_bind_int64(statement, index, std::get<bool>(value) ? 1 : 0) == SQLITE_OK;
     default: return bindText(statement, index, storedArrayText(value));
   }
+}
+
+// SQLite's busy handler for a write with its own wait: sleeps in short steps so a stop request
+// or the end of the wait is noticed within a few milliseconds.
+struct BoundedWait {
+  const Suite::WriteWait& wait;
+  bool gaveUp = false;
+};
+
+int waitWhileLocked(void* context, int attempt) {
+  auto& waiting = *static_cast<BoundedWait*>(context);
+  const auto now = std::chrono::steady_clock::now();
+  if (waiting.wait.stop.stop_requested() || now >= waiting.wait.until) {
+    waiting.gaveUp = true;
+    return 0;
+  }
+  const std::chrono::steady_clock::duration step = std::chrono::milliseconds(attempt < 5 ? 1 << attempt : 20);
+  std::this_thread::sleep_for(std::min(step, waiting.wait.until - now));
+  return 1;
 }
 
 }  // namespace
@@ -245,6 +266,15 @@ Suite::Scan Suite::forEach(const std::function<void(const std::string& key, cons
     visit(std::string(columnText(row.handle, 2)), *value);
   }
   return scan;
+}
+
+Suite::WriteStatus Suite::setAll(const std::map<std::string, Value>& values, const WriteWait& wait) {
+  BoundedWait waiting{wait};
+  sqlite3_busy_handler(database_->handle, waitWhileLocked, &waiting);
+  const bool written = setAll(values);
+  sqlite3_busy_timeout(database_->handle, detail::kBusyTimeoutMilliseconds);
+  if (written) return WriteStatus::written;
+  return waiting.gaveUp ? WriteStatus::locked : WriteStatus::failed;
 }
 
 std::map<std::string, Value> Suite::all() const {

@@ -2,12 +2,14 @@
 // The shared key-value suite: typed values in one SQLite file per application group, shared
 // with the main application. Reads never fail: absent and wrong-kind values give the fallbacks.
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -113,6 +115,17 @@ class Suite {
     std::string damage;  // what SQLite reported when the scan stopped early; empty when whole
   };
   Scan forEach(const std::function<void(const std::string& key, const Value& value)>& visit) const;
+  // How long a write may wait for another writer to let go of the store: until a moment, or
+  // until it is asked to stop, whichever comes first.
+  struct WriteWait {
+    std::chrono::steady_clock::time_point until;
+    std::stop_token stop;
+  };
+  enum class WriteStatus { written, locked, failed };
+  // setAll, but waiting for another writer's lock only as `wait` allows (instead of the usual
+  // busy timeout); `locked` when it gave up waiting. Other users of this suite object wait the
+  // same way while the call runs.
+  WriteStatus setAll(const std::map<std::string, Value>& values, const WriteWait& wait);
   std::map<std::string, Value> all() const;
 
   // SQLite's check of the whole file: empty when sound, else what it found. Costs a read of the

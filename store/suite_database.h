@@ -19,6 +19,8 @@ namespace detail {
 
 // Bumped when the table layout changes; a file written by a newer layout is left alone.
 inline constexpr int kSchemaVersion = 1;
+// How long a statement waits for another writer's lock before failing as busy.
+inline constexpr int kBusyTimeoutMilliseconds = 5000;
 
 struct Statement {
   sqlite3_stmt* handle = nullptr;

@@ -25,8 +25,6 @@ std::optional<std::filesystem::path> rootOverride;
 std::mutex damageMutex;
 std::string firstDamage;
 
-constexpr int kBusyTimeoutMilliseconds = 5000;
-
 bool isPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (char character : name) {
@@ -116,7 +114,7 @@ Connection connect(const std::string& filename, int flags) {
     return connection;
   }
   sqlite3_extended_result_codes(handle, 1);
-  sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
+  sqlite3_busy_timeout(handle, detail::kBusyTimeoutMilliseconds);
   sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, detail::kLongestRowBytes);
   probe(connection);
   return connection;

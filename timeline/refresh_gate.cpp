@@ -1,9 +1,9 @@
 #include "timeline/refresh_gate.h"
 
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 
 namespace purrcast {
 
-void refreshIfStaleThen(std::function<void()> continuation) { store::refreshIfStale(std::move(continuation)); }
+void refreshIfStaleThen(std::function<void()> continuation) { refresh::refreshIfStale(std::move(continuation)); }
 
 }  // namespace purrcast

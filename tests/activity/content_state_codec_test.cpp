@@ -41,6 +41,26 @@ TEST(ContentStateCodec, WritesExactlyTheKeysInOrderWithReferenceDates) {
   EXPECT_EQ(encode(WeatherWidgetAttributes{"Dublin"}), R"({"cityName":"Dublin"})");
 }
 
+TEST(ContentStateCodec, DatesComeBackExactlyAsGiven) {
+  // Seconds since 2001 that a trip through seconds since 1970 would round.
+  for (const double given : {0.1, -0.3, 1e-9, 123456789.123456789, 3.1e11}) {
+    nlohmann::json payload = sampleJson();
+    payload["eventDate"] = given;
+    payload["windowStart"] = -given;
+    const auto decoded = decodeContentState(payload.dump());
+    ASSERT_TRUE(std::holds_alternative<State>(decoded)) << errorOf(decoded);
+    const auto encoded = encodeJson(std::get<State>(decoded));
+    EXPECT_EQ(encoded["eventDate"].get<double>(), given);
+    EXPECT_EQ(encoded["windowStart"].get<double>(), -given);
+  }
+  nlohmann::json tenth = sampleJson();
+  tenth["eventDate"] = 0.1;
+  EXPECT_NE(encode(std::get<State>(decodeContentState(tenth.dump()))).find("\"eventDate\":0.1,"),
+            std::string::npos);
+  // The views still see the moment as seconds since 1970.
+  EXPECT_DOUBLE_EQ(Date{ReferenceDate::sinceReferenceDate(0.5)}, 978307200.5);
+}
+
 TEST(ContentStateCodec, EveryKeyIsRequired) {
   const nlohmann::json complete = sampleJson();
   for (const auto& [key, value] : complete.items()) {
@@ -144,8 +164,8 @@ TEST(ContentStateEquality, EveryFieldTakesPart) {
   variants[4].headline = "Rain in 8 min";
   variants[5].typeLabel = "Snow";
   variants[6].isPrecipitating = true;
-  variants[7].eventDate += 1;
-  variants[8].windowStart -= 1;
+  variants[7].eventDate = variants[7].eventDate + 1;
+  variants[8].windowStart = variants[8].windowStart - 1;
   variants[9].peakBand = 3;
   variants[10].minuteBands.push_back(0);
   std::set<std::size_t> hashes{hashValue(base)};

@@ -4,15 +4,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "tests/host/host_cli.h"
+#include "tests/support/write_lock_holder.h"
 
 namespace {
 
@@ -263,6 +269,112 @@ TEST_F(HostStoreCli, TreeOfAStoredCityThatIsNotUtf8) {
   const std::string dump = nlohmann::json::parse(tree.out).dump();  // strict: valid UTF-8 throughout
   // Each invalid byte is one replacement character, in the source as in the drawn text.
   EXPECT_NE(dump.find("Dub\xEF\xBF\xBDlin\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << dump.substr(0, 2000);
+}
+
+TEST_F(HostCli, RealValuesTakeEveryFiniteDouble) {
+  struct Case {
+    const char* text;
+    std::optional<double> stored;  // none: refused as bad input
+  };
+  const Case cases[] = {
+      {"1e-320", 1e-320},      // subnormal
+      {"4.9e-324", 4.9e-324},  // the smallest subnormal
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"-2.5", -2.5},
+      {"+3", 3.0},
+      {"1e400", std::nullopt},
+      {"1e-400", std::nullopt},
+      {"nan", std::nullopt},
+      {"inf", std::nullopt},
+      {"0x10", std::nullopt},
+      {"12abc", std::nullopt},
+      {"' 5'", std::nullopt},
+  };
+  for (const auto& example : cases) {
+    SCOPED_TRACE(example.text);
+    const auto result = run(std::string("store set value --real ") + example.text);
+    if (!example.stored) {
+      EXPECT_EQ(result.exitCode, 2);
+      continue;
+    }
+    ASSERT_EQ(result.exitCode, 0);
+    const auto stored = nlohmann::json::parse(run("store get value").out);
+    EXPECT_EQ(stored["kind"], "real");
+    EXPECT_EQ(stored["value"].get<double>(), *example.stored);
+  }
+}
+
+TEST_F(HostCli, ActivityAndControlKindsSayWhatTheyAre) {
+  auto result = run("timeline WeatherWidgetLiveActivity", true);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.out.find("WeatherWidgetLiveActivity is an activity, not a widget with a timeline"),
+            std::string::npos)
+      << result.out;
+  result = run("snapshot com.morva.morva-weather.WeatherWidget", true);
+  EXPECT_NE(result.out.find("com.morva.morva-weather.WeatherWidget is a control,"), std::string::npos)
+      << result.out;
+}
+
+TEST_F(HostCli, SunTimesPlaceholderIsTodayInTheZoneItIsDrawnIn) {
+  // 03:00 UTC is already noon in Tokyo, and still the evening before in Los Angeles.
+  struct Case {
+    const char* zone;
+    double sunrise;
+    double sunset;
+  };
+  const Case cases[] = {
+      {"Asia/Tokyo", 1780263000, 1780312500},           // 2026-06-01 06:30 and 20:15 JST
+      {"UTC", 1780295400, 1780344900},                  // 2026-06-01 06:30 and 20:15 UTC
+      {"America/Los_Angeles", 1780234200, 1780283700},  // 2026-05-31 06:30 and 20:15 PDT
+  };
+  for (const auto& example : cases) {
+    SCOPED_TRACE(example.zone);
+    const auto result =
+        runAt("2026-06-01T03:00:00Z", std::string("--tz ") + example.zone + " placeholder SolarWhiskersWidget");
+    ASSERT_EQ(result.exitCode, 0);
+    const auto entry = nlohmann::json::parse(result.out)["entry"];
+    EXPECT_EQ(entry["sunrise"].get<double>(), example.sunrise);
+    EXPECT_EQ(entry["sunset"].get<double>(), example.sunset);
+  }
+  EXPECT_EQ(run("--tz Mars/Olympus_Mons placeholder SolarWhiskersWidget").exitCode, 2);
+}
+
+TEST_F(HostCli, RefreshThatCannotWriteTheStoreFailsAndSaysWhy) {
+  ASSERT_EQ(run("store demo").exitCode, 0);
+  ASSERT_EQ(run("store set temperature --int 7").exitCode, 0);
+  ASSERT_EQ(run("store set weather_date --real 1764990000").exitCode, 0);
+  const auto weather = groups_ / "weather.json";
+  // 21.5 °C observed a minute ago.
+  std::ofstream(weather) << R"({"current": {"temperature": 21.5, "temperatureUnit": "celsius",
+    "symbolName": "sun.max.fill", "isDaylight": true, "date": -60, "humidity": 0.5, "cloudCover": 0.2},
+    "hours": [], "datesRelativeToNow": true})";
+  const std::string refresh = "--weather 'file=" + weather.string() + "' refresh --deadline 1";
+  const auto before = run("store dump").out;
+  std::string database = run("store path").out;
+  database.pop_back();
+
+  // The main application holds the store in a long transaction for longer than the deadline.
+  purrcast::testing::WriteLockHolder holder(database, std::chrono::seconds(4));
+  ASSERT_TRUE(holder.locked());
+  const auto failed = run(refresh, true);
+  holder.release();
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_NE(failed.out.find("\"refreshed\": false"), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("nothing written: the shared store stayed locked"), std::string::npos)
+      << failed.out;
+  EXPECT_EQ(run("store dump").out, before);
+
+  const auto refreshed = run(refresh);
+  EXPECT_EQ(refreshed.exitCode, 0);
+  EXPECT_EQ(nlohmann::json::parse(refreshed.out)["refreshed"], true);
+  EXPECT_EQ(nlohmann::json::parse(run("store get temperature").out)["value"], 22);
+}
+
+TEST_F(HostCli, VersionIsPrinted) {
+  const auto result = run("--version");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(std::regex_match(result.out, std::regex("purrcast-widgets [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << result.out;
 }
 
 }  // namespace

@@ -31,8 +31,13 @@ class HostCli : public ::testing::Test {
   // wrapper (exit code 124): after two minutes unless a test asks for less.
   CommandRun run(const std::string& arguments, bool withErrors = false,
                  const std::string& wrapper = "timeout 120") const {
+    return runAt("1765000000", arguments, withErrors, wrapper);
+  }
+  // The same at another moment (`--now`: seconds since 1970 or an ISO 8601 date).
+  CommandRun runAt(const std::string& now, const std::string& arguments, bool withErrors = false,
+                   const std::string& wrapper = "timeout 120") const {
     std::string command = wrapper + " " + std::string(PURRCAST_HOST_BINARY) + " --groups '" + groups_.string() +
-                          "' --now 1765000000 " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
+                          "' --now " + now + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     CommandRun result;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "quadrant_test_support.h"
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 #include "tests/support/temporary_groups.h"
 #include "weather/weather.h"
 #include "widgets/home/quadrant_provider.h"
@@ -81,7 +81,7 @@ class QuadrantGate : public ::testing::TestWithParam<GateCase> {
     suite->setReal("sunset_ts", kNow + 3600);
   }
   void TearDown() override {
-    store::waitForRefreshes();
+    refresh::waitForRefreshes();
     weather::setCurrentWeatherService(nullptr);
   }
 
@@ -97,7 +97,7 @@ TEST_P(QuadrantGate, QuadrantTimelineIsBuiltFromTheRefreshedStoreOnlyWhenStale) 
     answer.set_value(std::move(timeline));
   });
   Timeline<BasicWeatherEntry> timeline = awaitTimeline(answer);
-  store::waitForRefreshes();
+  refresh::waitForRefreshes();
 
   EXPECT_EQ(service_->requests.load(), test.refreshes ? 1 : 0);
   ASSERT_EQ(timeline.entries.size(), 2u);
@@ -111,7 +111,7 @@ TEST_P(QuadrantGate, SolarTimelinePassesTheSameGate) {
   std::promise<Timeline<SolarEntry>> answer;
   SolarProvider{}.getTimeline({}, [&answer](Timeline<SolarEntry> timeline) { answer.set_value(std::move(timeline)); });
   Timeline<SolarEntry> timeline = awaitTimeline(answer);
-  store::waitForRefreshes();
+  refresh::waitForRefreshes();
 
   EXPECT_EQ(service_->requests.load(), test.refreshes ? 1 : 0);
   ASSERT_EQ(timeline.entries.size(), 1u);
@@ -137,7 +137,7 @@ TEST(QuadrantGateWithoutSuite, TimelineIsBuiltAtOnce) {
   weather::setCurrentWeatherService(service);
   std::optional<Timeline<BasicWeatherEntry>> timeline;
   QuadrantDetailProvider{}.getTimeline({}, [&timeline](Timeline<BasicWeatherEntry> built) { timeline = std::move(built); });
-  store::waitForRefreshes();
+  refresh::waitForRefreshes();
   weather::setCurrentWeatherService(nullptr);
   ASSERT_TRUE(timeline.has_value());  // ran on this thread, before getTimeline returned
   EXPECT_EQ(service->requests.load(), 0);

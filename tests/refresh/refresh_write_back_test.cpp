@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 
-namespace purrcast::store {
+namespace purrcast::refresh {
 namespace {
+
+using store::Value;
 
 constexpr Date kNow = 1'700'000'200;
 
@@ -126,4 +128,4 @@ TEST(RefreshOptions, DefaultDeadlineIsEightSeconds) {
 }
 
 }  // namespace
-}  // namespace purrcast::store
+}  // namespace purrcast::refresh

@@ -8,13 +8,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "precip/nowcast.h"
 #include "store/suite.h"
 #include "timeline/clock.h"
 #include "weather/weather.h"
 
-namespace purrcast::store {
+namespace purrcast::refresh {
 
 // Only an age above this many seconds counts as stale.
 inline constexpr double kStalenessThresholdSeconds = 1500;
@@ -23,10 +24,12 @@ inline constexpr std::chrono::nanoseconds kFetchDeadline{8'000'000'000};
 inline constexpr double kPrecipitationLookAheadSeconds = 14'400;
 inline constexpr double kExpectedPrecipitationChance = 0.3;
 
-// What one refresh did, for hosts that want to say so (the providers ignore it).
+// What one refresh did, for hosts that want to say so (the providers ignore it). Exactly one of
+// the three is set: the write-back is one transaction, so a refresh writes everything or nothing.
 struct RefreshOutcome {
-  std::optional<precip::SnapshotWrites> written;  // the writes, in order, when the fetch won
-  std::optional<weather::WeatherError> failure;   // why nothing was written
+  std::optional<precip::SnapshotWrites> written;  // the writes, in order, when they were stored
+  std::optional<weather::WeatherError> failure;   // the fetch failed, lost to the deadline or was refused
+  std::optional<std::string> storeFailure;        // the fetch won but the store could not be written
 };
 
 struct RefreshOptions {
@@ -40,17 +43,25 @@ struct RefreshOptions {
   const Clock* clock = nullptr;
   // Told what happened just before the continuation runs, on the same thread.
   std::function<void(const RefreshOutcome&)> report;
+  // Runs a task on a thread of its own; null means a new detached std::thread. A starter that
+  // throws (no thread can be made) fails the refresh: nothing is written and the continuation
+  // runs at once.
+  std::function<void(std::function<void()>)> startThread;
 };
 
 // The staleness gate. Opens the shared suite; runs `continuation` at once (on this thread) when
 // the suite does not open, the snapshot is fresh or no location is stored. Otherwise starts the
-// refresh on a background thread and returns at once; the continuation then runs on that thread.
-// Returns true when a refresh was started.
+// refresh on a background thread and returns at once; the continuation then runs on that thread
+// (or at once, when no thread can be started). Returns true when a refresh was started. The
+// continuation runs exactly once; if it throws on the background thread, that is swallowed.
 bool refreshIfStale(std::function<void()> continuation, RefreshOptions options = {});
 
-// Races the fetch against the deadline, writes back on success, then runs the continuation, all
-// on the calling thread (refreshIfStale calls it on its background thread). Never fails.
-void refreshSnapshot(double latitude, double longitude, std::shared_ptr<Suite> suite,
+// Races the fetch and the write-back against the deadline (time spent waiting for another
+// writer's lock counts against it), then runs the continuation on the calling thread
+// (refreshIfStale calls it on its background thread). The fetched values are written in one
+// transaction or not at all; an answer outside the bounds of weather/plausibility.h is refused.
+// Ends within the deadline plus the cancellation grace; never fails.
+void refreshSnapshot(double latitude, double longitude, std::shared_ptr<store::Suite> suite,
                      std::function<void()> continuation, RefreshOptions options = {});
 
 // The writes that store fetched weather, in order: temperature, symbol, day flag, observation
@@ -61,4 +72,4 @@ precip::SnapshotWrites writeBackValues(const weather::Weather& weather, Date now
 // ended. The host calls it before exiting; tests call it before removing their suite.
 void waitForRefreshes();
 
-}  // namespace purrcast::store
+}  // namespace purrcast::refresh

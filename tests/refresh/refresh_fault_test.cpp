@@ -16,13 +16,15 @@
 #include <string>
 #include <thread>
 
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 #include "tests/precip/temporary_suite.h"
 #include "tests/weather/sample_answers.h"
 #include "weather/open_meteo.h"
 
-namespace purrcast::store {
+namespace purrcast::refresh {
 namespace {
+
+using store::Suite;
 
 using namespace std::chrono_literals;
 
@@ -218,4 +220,4 @@ TEST(RefreshUnderFaults, AnswersOfTheWrongShapeWriteNothing) {
 }
 
 }  // namespace
-}  // namespace purrcast::store
+}  // namespace purrcast::refresh

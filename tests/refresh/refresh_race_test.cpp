@@ -1,22 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <future>
 #include <memory>
 
 #include "precip/rain_reading.h"
-#include "store/refresh.h"
+#include "refresh/refresh.h"
 #include "tests/precip/temporary_suite.h"
-#include "tests/store/refresh_test_support.h"
+#include "tests/refresh/refresh_test_support.h"
 #include "tests/weather/sample_answers.h"
 #include "tests/weather/support/local_http_server.h"
 #include "weather/open_meteo.h"
 #include "weather/weatherkit.h"
 
-namespace purrcast::store {
+namespace purrcast::refresh {
 namespace {
 
+using store::Suite;
+
 using namespace std::chrono_literals;
+using testing::GateRun;
 using testing::HttpTestRequest;
 using testing::HttpTestResponse;
 using testing::LocalHttpServer;
@@ -42,38 +43,11 @@ HttpTestResponse hangingResponse() {
   return response;
 }
 
-// Runs the gate and waits (boundedly) for its continuation; returns what the continuation saw
-// of "weather_date", proving it ran after the write-back.
-struct GateRun {
-  bool continued = false;
-  double observedWeatherDate = 0;
-  int continuations = 0;
-  RefreshOutcome outcome;
-};
-
-GateRun runGate(const testing::TemporarySuite& suite, RefreshOptions options,
-                std::chrono::seconds bound = 30s) {
+// The gate at this file's fixed time.
+GateRun runGate(RefreshOptions options) {
   static const FixedClock clock(kNow);
   options.clock = &clock;
-  auto outcome = std::make_shared<RefreshOutcome>();
-  options.report = [outcome](const RefreshOutcome& reported) { *outcome = reported; };
-  auto seen = std::make_shared<std::promise<double>>();
-  auto count = std::make_shared<std::atomic<int>>(0);
-  auto group = suite.group();
-  const bool started = refreshIfStale(
-      [seen, count] {
-        if (++*count == 1) seen->set_value(Suite::open(kAppGroupIdentifier)->real("weather_date"));
-      },
-      options);
-  EXPECT_TRUE(started);
-  auto future = seen->get_future();
-  GateRun run;
-  run.continued = future.wait_for(bound) == std::future_status::ready;
-  if (run.continued) run.observedWeatherDate = future.get();
-  waitForRefreshes();
-  run.continuations = *count;
-  run.outcome = *outcome;
-  return run;
+  return testing::runGate(std::move(options));
 }
 
 TEST(RefreshAgainstAServer, GoodAnswerIsWrittenBeforeTheTimelineIsBuilt) {
@@ -85,7 +59,7 @@ TEST(RefreshAgainstAServer, GoodAnswerIsWrittenBeforeTheTimelineIsBuilt) {
   RefreshOptions options;
   options.service = std::make_shared<weather::OpenMeteoService>(server.baseUrl());
 
-  const auto run = runGate(suite, options);
+  const auto run = runGate(options);
   ASSERT_TRUE(run.continued);
   EXPECT_EQ(run.continuations, 1);
   EXPECT_DOUBLE_EQ(run.observedWeatherDate, kNow - 300);
@@ -120,7 +94,7 @@ TEST(RefreshAgainstAServer, MinuteForecastBecomesTheStoredNowcast) {
   options.service = std::make_shared<weather::WeatherKitService>(
       server.baseUrl(), [](std::string&) -> std::optional<std::string> { return "header.payload.signature"; });
 
-  const auto run = runGate(suite, options);
+  const auto run = runGate(options);
   ASSERT_TRUE(run.continued);
   EXPECT_EQ(suite->integer("temperature"), -4);  // -3.5 rounds away from zero
   EXPECT_TRUE(suite->boolean("nowcast_available"));
@@ -142,7 +116,7 @@ TEST(RefreshAgainstAServer, FailingServiceBuildsTheTimelineWithoutWaitingForTheD
   options.service = std::make_shared<weather::OpenMeteoService>(server.baseUrl());
   options.deadline = std::chrono::hours(1);  // were it awaited, the bounded wait below would fail
 
-  const auto run = runGate(suite, options);
+  const auto run = runGate(options);
   ASSERT_TRUE(run.continued);
   EXPECT_EQ(run.continuations, 1);
   EXPECT_DOUBLE_EQ(run.observedWeatherDate, kStaleObservation);
@@ -161,7 +135,7 @@ TEST(RefreshAgainstAServer, SilentServiceLosesToTheDeadlineAndIsAborted) {
   options.service = std::make_shared<weather::OpenMeteoService>(server.baseUrl());
   options.deadline = 200ms;
 
-  const auto run = runGate(suite, options);
+  const auto run = runGate(options);
   ASSERT_TRUE(run.continued);
   EXPECT_EQ(run.continuations, 1);
   EXPECT_DOUBLE_EQ(run.observedWeatherDate, kStaleObservation);  // so the next request tries again
@@ -186,7 +160,7 @@ TEST(RefreshAgainstAServer, MalformedAnswerWritesNothing) {
     LocalHttpServer server([body](const HttpTestRequest&) { return HttpTestResponse{200, body}; });
     RefreshOptions options;
     options.service = std::make_shared<weather::OpenMeteoService>(server.baseUrl());
-    const auto run = runGate(suite, options);
+    const auto run = runGate(options);
     ASSERT_TRUE(run.continued);
     EXPECT_EQ(run.continuations, 1);
     EXPECT_EQ(suite->all(), before);
@@ -214,4 +188,4 @@ TEST(RefreshSnapshot, FetchThatIgnoresCancellationIsAbandonedAndWritesNothing) {
 }
 
 }  // namespace
-}  // namespace purrcast::store
+}  // namespace purrcast::refresh
