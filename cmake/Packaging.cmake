@@ -1,7 +1,8 @@
 # `make package` (cpack -G DEB in a Release build): a Debian package of the host. Library
 # dependencies are found by dpkg-shlibdeps; the rest are named here: the fonts and symbol pictures
 # read at run time, and the libraries loaded only when needed (libcurl for a weather fetch,
-# libheif for a HEIC photo), which dpkg-shlibdeps cannot see.
+# libmicrohttpd for the preview, libheif, libwebp, giflib and libtiff for photos of their format),
+# which dpkg-shlibdeps cannot see.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME purrcast-widgets)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -17,8 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libcurl4, fonts-inter, fonts-jetbrains-mono, fonts-noto-cjk, fonts-noto-color-emoji, bootstrap-icons")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libheif1, bash-completion")
+  "libcurl4, libmicrohttpd12, libheif1, libwebp7, libgif7, libtiff6, fonts-inter, fonts-jetbrains-mono, fonts-noto-cjk, fonts-noto-color-emoji, bootstrap-icons")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
