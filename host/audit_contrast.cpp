@@ -35,11 +35,24 @@ double luminance(std::uint32_t pixel) {
 
 int alphaOf(std::uint32_t pixel) { return static_cast<int>(pixel >> 24); }
 
-// Effects that only move, clip or fade what is inside them: the texts' own drawing needs them.
+// Effects that only move or clip what is inside them: where a text's glyphs land depends on them.
 bool placesItsContent(const ui::LayoutNode& node) {
-  static const std::set<std::string, std::less<>> kinds = {"clipShape", "scaleEffect", "rotationEffect", "opacity",
-                                                           "compositingGroup"};
+  static const std::set<std::string, std::less<>> kinds = {"clipShape", "scaleEffect", "rotationEffect"};
   return kinds.contains(node.type);
+}
+
+std::uint32_t channelOf(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+
+// The colour a fully covered pixel would have: the drawing is the text's colour over what lies
+// beneath in the share the glyph covers, so the difference grows back by 1 / coverage.
+std::uint32_t fullyCovered(std::uint32_t drawn, std::uint32_t beneath, double coverage) {
+  std::uint32_t pixel = 0xFF000000u;
+  for (const int shift : {16, 8, 0}) {
+    const double under = channelOf(beneath, shift);
+    const double value = under + (static_cast<double>(channelOf(drawn, shift)) - under) / coverage;
+    pixel |= static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 255.0))) << shift;
+  }
+  return pixel;
 }
 
 }  // namespace
@@ -54,14 +67,14 @@ std::vector<double> measureTextContrast(const ui::WidgetLayout& widget, const ui
                                         const std::vector<VisibleText>& texts, double scale) {
   std::vector<double> ratios(texts.size(), std::numeric_limits<double>::quiet_NaN());
   if (texts.empty()) return ratios;
-  const ui::PartialDrawing whole{{}, true, scale};
+  const ui::PartialDrawing whole{{}, true, scale, true};
   const ui::RenderedImage drawn = ui::renderLaidOutWidget(widget, request, &whole);
-  const ui::PartialDrawing withoutTexts{[](const ui::LayoutNode& node) { return !isTextNode(node); }, true, scale};
+  const ui::PartialDrawing withoutTexts{[](const ui::LayoutNode& node) { return !isTextNode(node); }, true, scale, true};
   const ui::RenderedImage beneath = ui::renderLaidOutWidget(widget, request, &withoutTexts);
   ui::RenderRequest maskRequest = request;
   maskRequest.renderingMode = ui::RenderingMode::fullColor;
   const ui::PartialDrawing textsAlone{
-      [](const ui::LayoutNode& node) { return isTextNode(node) || placesItsContent(node); }, false, scale};
+      [](const ui::LayoutNode& node) { return isTextNode(node) || placesItsContent(node); }, false, scale, true, true};
   const ui::RenderedImage mask = ui::renderLaidOutWidget(widget, maskRequest, &textsAlone);
 
   const double pixelsPerPoint = drawn.scale;
@@ -82,18 +95,18 @@ std::vector<double> measureTextContrast(const ui::WidgetLayout& widget, const ui
       for (int x = left; x < right; ++x) strongest = std::max(strongest, alphaOf(mask.bitmap.pixels[std::size_t(y) * width + x]));
     }
     if (strongest == 0) continue;
-    // Pixels the glyphs cover (nearly) fully; thin small text may have few, so the bar drops once.
+    // Pixels the glyphs cover at least half (small text at one pixel a point covers few fully),
+    // each brought to the colour it would have fully covered.
     std::vector<double> samples;
-    for (const double share : {0.9, 0.6}) {
-      samples.clear();
-      for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-          const std::size_t at = std::size_t(y) * width + x;
-          if (alphaOf(mask.bitmap.pixels[at]) < share * strongest) continue;
-          samples.push_back(contrastRatio(luminance(drawn.bitmap.pixels[at]), luminance(beneath.bitmap.pixels[at])));
-        }
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const std::size_t at = std::size_t(y) * width + x;
+        const int coverage = alphaOf(mask.bitmap.pixels[at]);
+        if (coverage < 128 || coverage < strongest / 2) continue;
+        const std::uint32_t under = beneath.bitmap.pixels[at];
+        const std::uint32_t text = fullyCovered(drawn.bitmap.pixels[at], under, coverage / 255.0);
+        samples.push_back(contrastRatio(luminance(text), luminance(under)));
       }
-      if (samples.size() >= 3) break;
     }
     if (samples.empty()) continue;
     std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());

@@ -9,9 +9,9 @@
 
 namespace purrcast::host {
 
-// The contrast ratio (1 to 21) of each text, in the order given: the median over the pixels its
-// glyphs cover fully of the drawn colour against the colour beneath. NaN for a text that covers
-// no pixel.
+// The contrast ratio (1 to 21) of each text, in the order given: the median, over the pixels its
+// glyphs cover at least half, of the colour drawn there (brought to full cover) against the
+// colour beneath. NaN for a text that covers no pixel that much.
 std::vector<double> measureTextContrast(const ui::WidgetLayout& widget, const ui::RenderRequest& request,
                                         const std::vector<VisibleText>& texts, double scale);
 

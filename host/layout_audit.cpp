@@ -72,6 +72,7 @@ class Planner {
 
   void plan(std::vector<AuditJob>& jobs) {
     const ActivityOverrides overrides = readActivityOverrides();
+    requestTimelines();
     for (const auto& configuration : WeatherWidgetBundle::body()) {
       if (configuration.kind == WeatherWidgetLiveActivity::kind) {
         planActivity(configuration, overrides, jobs);
@@ -132,12 +133,38 @@ class Planner {
     }
   }
 
+  // Every widget's timeline in every family, in parallel: the photo providers decode photos.
+  void requestTimelines() {
+    for (const auto& configuration : WeatherWidgetBundle::body()) {
+      if (!configuration.provider || !configuration.view) continue;
+      for (auto family : configuration.widgetFamilies()) firstEntries_.push_back({&configuration, family, {}, {}});
+    }
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+      for (std::size_t index = next++; index < firstEntries_.size(); index = next++) {
+        FirstEntry& first = firstEntries_[index];
+        try {
+          AnyTimeline timeline = requestTimeline(*first.configuration->provider, TimelineContext{first.family, false});
+          if (!timeline.entries.empty()) first.entry = std::move(timeline.entries.front());
+        } catch (const std::exception& error) {
+          first.error = error.what();
+        }
+      }
+    };
+    const unsigned workers = options_.jobs ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (unsigned index = 0; index < workers; ++index) threads.emplace_back(worker);
+    for (auto& thread : threads) thread.join();
+    for (const auto& first : firstEntries_) {
+      if (!first.error.empty()) throw CommandError(kFailure, first.configuration->kind + "'s timeline failed: " + first.error);
+    }
+  }
+
   void planWidget(const WidgetConfiguration& configuration, std::vector<AuditJob>& jobs) {
-    if (!configuration.provider || !configuration.view) return;
-    for (auto family : configuration.widgetFamilies()) {
-      const AnyTimeline timeline = requestTimeline(*configuration.provider, TimelineContext{family, false});
-      if (timeline.entries.empty()) continue;
-      const AnyEntry& entry = timeline.entries.front();
+    for (const FirstEntry& first : firstEntries_) {
+      if (first.configuration != &configuration || !first.entry) continue;
+      const ui::WidgetFamily family = first.family;
+      const AnyEntry& entry = *first.entry;
       const bool accessory = ui::isAccessory(family);
       for (const auto& screen : options_.screens) {
         for (auto scheme : kSchemes) {
@@ -151,10 +178,18 @@ class Planner {
     }
   }
 
+  struct FirstEntry {
+    const WidgetConfiguration* configuration = nullptr;
+    ui::WidgetFamily family = ui::WidgetFamily::systemSmall;
+    std::optional<AnyEntry> entry;
+    std::string error;
+  };
+
   const HostOptions& hostOptions_;
   const AuditOptions& options_;
   std::string scenario_;
   Date now_;
+  std::vector<FirstEntry> firstEntries_;
 };
 
 std::string contrastText(double ratio) {

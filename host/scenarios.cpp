@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -70,7 +71,7 @@ std::uint64_t stableHash(std::string_view text) {
 }
 
 // Draws "synthetic-WxH.jpg" (or .png) into the photo directory; false when the name is not one.
-bool writeSyntheticPhoto(const std::filesystem::path& directory, const std::string& fileName) {
+bool drawSyntheticPhoto(const std::filesystem::path& directory, const std::string& fileName) {
   static const std::regex pattern(R"(synthetic-(\d{1,5})x(\d{1,5})\.(jpg|png))");
   std::smatch match;
   if (!std::regex_match(fileName, match, pattern)) return false;
@@ -93,7 +94,23 @@ bool writeSyntheticPhoto(const std::filesystem::path& directory, const std::stri
   return images::writeJpeg(path, photo, images::JpegEncoding{.quality = 90});
 }
 
-void writePhotos(const std::map<std::string, store::Value>& values, Date now) {
+// The same, from a copy drawn earlier when there is one: scenarios share their photos' names.
+bool writeSyntheticPhoto(const std::filesystem::path& directory, const std::string& fileName,
+                         const std::optional<std::filesystem::path>& drawn) {
+  std::error_code error;
+  if (drawn) {
+    if (!std::filesystem::exists(*drawn / fileName, error)) {
+      std::filesystem::create_directories(*drawn, error);
+      if (!drawSyntheticPhoto(*drawn, fileName)) return false;
+    }
+    return std::filesystem::copy_file(*drawn / fileName, directory / fileName,
+                                      std::filesystem::copy_options::overwrite_existing, error);
+  }
+  return drawSyntheticPhoto(directory, fileName);
+}
+
+void writePhotos(const std::map<std::string, store::Value>& values, Date now,
+                 const std::optional<std::filesystem::path>& drawnPhotos) {
   const auto directory = customImagesDirectory(store::kAppGroupIdentifier);
   if (!directory) return;
   bool demoPhotosWritten = false;
@@ -106,7 +123,7 @@ void writePhotos(const std::map<std::string, store::Value>& values, Date now) {
       if (!demoPhotosWritten) writeDemoPhotos(now);
       demoPhotosWritten = true;
     } else {
-      writeSyntheticPhoto(*directory, *fileName);
+      writeSyntheticPhoto(*directory, *fileName, drawnPhotos);
     }
   }
 }
@@ -160,7 +177,8 @@ std::map<std::string, store::Value> scenarioValues(const Scenario& scenario, Dat
   return std::move(parsed.values);
 }
 
-void installScenario(const Scenario& scenario, Date now, const std::filesystem::path& groupsRoot) {
+void installScenario(const Scenario& scenario, Date now, const std::filesystem::path& groupsRoot,
+                     const std::optional<std::filesystem::path>& drawnPhotos) {
   const auto values = scenarioValues(scenario, now);
   std::error_code error;
   std::filesystem::remove_all(groupsRoot / kGroup, error);
@@ -173,7 +191,7 @@ void installScenario(const Scenario& scenario, Date now, const std::filesystem::
     throw CommandError(kFailure, "cannot write scenario " + scenario.name + " into " + groupsRoot.string());
   }
   suite.reset();
-  writePhotos(values, now);
+  writePhotos(values, now, drawnPhotos);
 }
 
 ScenarioStore::ScenarioStore() : previousRoot_(store::groupsRoot()) {
@@ -189,7 +207,7 @@ ScenarioStore::~ScenarioStore() {
 }
 
 void ScenarioStore::show(const Scenario& scenario, Date now) {
-  installScenario(scenario, now, root_);
+  installScenario(scenario, now, root_, root_ / "drawn-photos");
   store::setGroupsRoot(root_);
 }
 

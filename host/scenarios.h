@@ -6,6 +6,7 @@
 // them into private copies of the group's container, never into the user's store.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,10 @@ std::map<std::string, store::Value> scenarioValues(const Scenario& scenario, Dat
 
 // Writes the scenario as the group's container under `groupsRoot`, replacing what was there,
 // with the photos it names: the demo photos, and "synthetic-WIDTHxHEIGHT.jpg" (or .png) drawn at
-// that size. Other photo names are left for the widgets to find missing.
-void installScenario(const Scenario& scenario, Date now, const std::filesystem::path& groupsRoot);
+// that size (copied from `drawnPhotos` when drawn there before, and kept there). Other photo names
+// are left for the widgets to find missing.
+void installScenario(const Scenario& scenario, Date now, const std::filesystem::path& groupsRoot,
+                     const std::optional<std::filesystem::path>& drawnPhotos = std::nullopt);
 
 // A temporary groups root that holds one scenario at a time. The process's groups root points at
 // it from the first show() until the object ends, when the previous root comes back and the

@@ -224,13 +224,17 @@ RenderedImage renderLaidOutWidget(const WidgetLayout& widget, const RenderReques
   settings.rasterPixelsPerDeviceUnit = 1;
   settings.canvasDeviceSize = {static_cast<double>(width), static_cast<double>(height)};
   settings.baseTransform = Transform::scaling(scale, scale);
+  settings.draft = partial != nullptr && partial->draft;
+  settings.coverageOnly = partial != nullptr && partial->coverageOnly;
+  RenderRequest drawing = request;
+  if (settings.coverageOnly) drawing.renderingMode = RenderingMode::fullColor;
   if (partial != nullptr && partial->drawsNode) {
     DrawList content;
     DrawRecorder recorder(content, widget.environment.colorScheme);
     appendDrawCommands(widget.content.root, recorder, partial->drawsNode);
-    paintWidget(cairo, widget, request, settings, content, partial->background);
+    paintWidget(cairo, widget, drawing, settings, content, partial->background);
   } else {
-    paintWidget(cairo, widget, request, settings, widget.contentCommands, partial == nullptr || partial->background);
+    paintWidget(cairo, widget, drawing, settings, widget.contentCommands, partial == nullptr || partial->background);
   }
   cairo_destroy(cairo);
   cairo_surface_destroy(surface);

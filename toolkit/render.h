@@ -67,6 +67,8 @@ struct PartialDrawing {
   DrawFilter drawsNode;     // the content nodes that draw their own content; empty: all of them
   bool background = true;   // the container background and the lock-screen backdrop
   double scale = 0;         // pixels per point; 0: the scale the widget was laid out at
+  bool draft = false;       // pictures scaled bilinearly (cheaper; for drawings sampled, not shown)
+  bool coverageOnly = false;  // shapes, texts and symbols in opaque white, the rendering mode ignored
 };
 // Draws a widget laid out by layoutWidget with the same request; the whole of it, or a part.
 RenderedImage renderLaidOutWidget(const WidgetLayout& widget, const RenderRequest& request,

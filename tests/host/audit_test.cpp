@@ -105,22 +105,26 @@ TEST(LayoutAudit, ContrastIsMeasuredAgainstWhatLiesBeneath) {
   struct Case {
     Color ink;
     Color paper;
+    double size;
     double low, high;
   } cases[] = {
-      {Color::black(), Color::white(), 18, 21.01},
-      {Color::white(), Color::white(), 1, 1.05},
-      {Color::white(0.9), Color::rgb(1.0, 0.8, 0.5), 1.1, 1.6},
-      {Color::white(), Color::black(0.62), 3, 21.01},
+      {Color::black(), Color::white(), 24, 18, 21.01},
+      {Color::white(), Color::white(), 24, 1, 1.05},
+      {Color::white(0.9), Color::rgb(1.0, 0.8, 0.5), 24, 1.1, 1.6},
+      {Color::white(), Color::black(0.62), 24, 3, 21.01},
+      // Small text covers few pixels fully at one pixel a point; it is measured as if it did.
+      {Color::white(), Color::black(), 5.5, 18, 21.01},
+      {Color::white(0.55), Color::black(), 5.5, 5, 9},
   };
   for (const auto& c : cases) {
-    const View view = ui::ZStack({ui::ColorView(c.paper), text("Contrast", 24).foregroundColor(c.ink)});
+    const View view = ui::ZStack({ui::ColorView(c.paper), text("Contrast", c.size).foregroundColor(c.ink)});
     ui::RenderRequest request = smallWidget();
     const ui::WidgetLayout widget = ui::layoutWidget(view, request);
     const auto texts = visibleTexts(widget.content.root);
     ASSERT_EQ(texts.size(), 1u);
     const auto ratios = measureTextContrast(widget, request, texts, 1);
-    EXPECT_GE(ratios[0], c.low);
-    EXPECT_LE(ratios[0], c.high);
+    EXPECT_GE(ratios[0], c.low) << c.size;
+    EXPECT_LE(ratios[0], c.high) << c.size;
   }
 }
 
