@@ -46,12 +46,13 @@ nlohmann::json policyJson(const ReloadPolicy& policy) {
   return {{"type", "atEnd"}};
 }
 
-void planRow(const HostOptions& hostOptions, const WidgetConfiguration& configuration, std::size_t sectionIndex,
-             GallerySection& section, std::vector<RenderJob>& jobs) {
+void planRow(const HostOptions& hostOptions, const ui::ScreenClass& screen, const WidgetConfiguration& configuration,
+             std::size_t sectionIndex, GallerySection& section, std::vector<RenderJob>& jobs) {
   const std::string directory = safeFileName(configuration.kind);
   auto addImage = [&](const std::string& fileStem, const std::string& caption, ui::View view,
                       ui::RenderRequest request) {
     section.images.push_back({directory + "/" + safeFileName(fileStem) + ".png", caption, {}, 0, 0});
+    request.screen = screen;
     jobs.push_back({sectionIndex, section.images.size() - 1, std::move(view), std::move(request)});
   };
 
@@ -127,28 +128,39 @@ class Progress {
   bool bar_;
 };
 
-}  // namespace
+std::string generatedStamp() {
+  std::time_t generated = static_cast<std::time_t>(now());
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M UTC", std::gmtime(&generated));
+  return stamp;
+}
 
-GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions& options) {
-  auto started = std::chrono::steady_clock::now();
-  GalleryReport report;
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::trunc);
+  file << text;
+  if (!file.flush()) throw CommandError(kFailure, "cannot write " + path.string());
+}
+
+// Renders every row of the catalogue from the store in place into one page.
+GalleryPage renderPage(const HostOptions& hostOptions, const GalleryOptions& options, const ui::ScreenClass& screen,
+                       const std::filesystem::path& directory, const std::string& subtitle) {
+  GalleryPage page;
+  page.screen = screen.name();
   std::vector<RenderJob> jobs;
   for (const auto& configuration : WeatherWidgetBundle::body()) {
-    report.sections.push_back({&configuration, nullptr, {}, {}});
+    page.sections.push_back({&configuration, nullptr, {}, {}});
     try {
-      planRow(hostOptions, configuration, report.sections.size() - 1, report.sections.back(), jobs);
+      planRow(hostOptions, screen, configuration, page.sections.size() - 1, page.sections.back(), jobs);
     } catch (const std::exception& error) {
-      report.sections.back().error = error.what();
+      page.sections.back().error = error.what();
     }
   }
 
   std::error_code error;
-  std::filesystem::create_directories(options.outputDirectory, error);
-  if (error) throw CommandError(kFailure, "cannot create " + options.outputDirectory.string() + ": " + error.message());
-  for (const auto& section : report.sections) {
-    if (!section.images.empty()) {
-      std::filesystem::create_directories(options.outputDirectory / safeFileName(section.configuration->kind), error);
-    }
+  std::filesystem::create_directories(directory, error);
+  if (error) throw CommandError(kFailure, "cannot create " + directory.string() + ": " + error.message());
+  for (const auto& section : page.sections) {
+    if (!section.images.empty()) std::filesystem::create_directories(directory / safeFileName(section.configuration->kind), error);
   }
 
   Progress progress(jobs.size(), options.progressBar);
@@ -157,11 +169,11 @@ GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions
   auto worker = [&] {
     for (std::size_t index = nextJob++; index < jobs.size(); index = nextJob++) {
       RenderJob& job = jobs[index];
-      GalleryImage& image = report.sections[job.section].images[job.image];
+      GalleryImage& image = page.sections[job.section].images[job.image];
       std::string failure;
       ui::RenderResult result;
       try {
-        std::ofstream file(options.outputDirectory / image.file, std::ios::binary | std::ios::trunc);
+        std::ofstream file(directory / image.file, std::ios::binary | std::ios::trunc);
         result = ui::renderToFile(job.view, job.request, ui::OutputFormat::png, file);
         if (!result.ok) failure = result.error;
         else if (!file.flush()) failure = "cannot write " + image.file;
@@ -173,7 +185,7 @@ GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions
         image.error = failure;
         image.pointWidth = result.pointSize.width;
         image.pointHeight = result.pointSize.height;
-        (failure.empty() ? report.rendered : report.failed)++;
+        (failure.empty() ? page.rendered : page.failed)++;
       }
       progress.finished(image.file, failure.empty());
     }
@@ -183,13 +195,62 @@ GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions
   for (unsigned index = 0; index < workers; ++index) threads.emplace_back(worker);
   for (auto& thread : threads) thread.join();
 
-  std::time_t generated = static_cast<std::time_t>(now());
-  char stamp[64];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M UTC", std::gmtime(&generated));
-  report.index = options.outputDirectory / "index.html";
-  std::ofstream index(report.index, std::ios::trunc);
-  index << galleryHtml(report.sections, stamp);
-  if (!index.flush()) throw CommandError(kFailure, "cannot write " + report.index.string());
+  page.index = directory / "index.html";
+  writeFile(page.index, galleryHtml(page.sections, generatedStamp(), subtitle));
+  return page;
+}
+
+std::string screenSubtitle(const ui::ScreenClass& screen) { return "screen " + screen.name() + " points"; }
+
+}  // namespace
+
+GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions& options) {
+  auto started = std::chrono::steady_clock::now();
+  GalleryReport report;
+  const bool severalScreens = options.screens.size() > 1;
+  auto addPage = [&](GalleryPage page) {
+    report.rendered += page.rendered;
+    report.failed += page.failed;
+    report.pages.push_back(std::move(page));
+  };
+
+  if (!options.scenarios) {
+    for (const auto& screen : options.screens) {
+      const auto directory = severalScreens ? options.outputDirectory / screen.name() : options.outputDirectory;
+      addPage(renderPage(hostOptions, options, screen, directory, screenSubtitle(screen)));
+    }
+  } else {
+    // Scenarios are drawn at their own moment unless --now moves them: the same pictures every run.
+    const Date moment = hostOptions.now ? now() : kScenarioEpoch;
+    FixedClock clock(moment);
+    const Clock* previousClock = &currentClock();
+    setCurrentClock(&clock);
+    try {
+      ScenarioStore store;
+      for (const auto& scenario : *options.scenarios) {
+        store.show(scenario, moment);
+        for (const auto& screen : options.screens) {
+          auto directory = options.outputDirectory / scenario.name;
+          if (severalScreens) directory /= screen.name();
+          GalleryPage page =
+              renderPage(hostOptions, options, screen, directory, "scenario " + scenario.name + " · " + screenSubtitle(screen));
+          page.scenario = scenario.name;
+          addPage(std::move(page));
+        }
+      }
+    } catch (...) {
+      setCurrentClock(previousClock);
+      throw;
+    }
+    setCurrentClock(previousClock);
+  }
+
+  if (report.pages.size() == 1 && !options.scenarios) {
+    report.index = report.pages.front().index;
+  } else {
+    report.index = options.outputDirectory / "index.html";
+    writeFile(report.index, galleryPagesHtml(report.pages, options.outputDirectory, generatedStamp()));
+  }
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return report;
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/host_options.h"
+#include "host/scenarios.h"
 #include "timeline/widget_catalogue.h"
 #include "toolkit/render.h"
 
@@ -34,17 +35,36 @@ struct GalleryOptions {
   std::filesystem::path outputDirectory = "out/gallery";
   unsigned jobs = 0;  // 0: every core
   bool progressBar = false;
+  std::vector<ui::ScreenClass> screens{ui::referenceScreen()};
+  // None: the current store, drawn into the output directory itself. Otherwise one page per
+  // scenario (and screen, when there are several) in folders of their own, and an index of them.
+  std::optional<std::vector<Scenario>> scenarios;
 };
 
-struct GalleryReport {
+// One index.html with its pictures.
+struct GalleryPage {
+  std::string scenario;  // empty for the current store
+  std::string screen;
+  std::filesystem::path index;
   std::vector<GallerySection> sections;
   int rendered = 0;
   int failed = 0;
+};
+
+struct GalleryReport {
+  std::vector<GalleryPage> pages;
+  int rendered = 0;
+  int failed = 0;
   double seconds = 0;
-  std::filesystem::path index;
+  std::filesystem::path index;  // the page's, or the index of the pages
 };
 
 GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions& options);
-std::string galleryHtml(const std::vector<GallerySection>& sections, const std::string& generatedAt);
+// `subtitle` says what the page shows ("scenario welsh-village · screen 320x568").
+std::string galleryHtml(const std::vector<GallerySection>& sections, const std::string& generatedAt,
+                        const std::string& subtitle = {});
+// The index of several pages: a link and a count for each.
+std::string galleryPagesHtml(const std::vector<GalleryPage>& pages, const std::filesystem::path& directory,
+                             const std::string& generatedAt);
 
 }  // namespace purrcast::host

@@ -56,11 +56,13 @@ void writeTimeline(std::ostringstream& html, const nlohmann::json& timeline) {
 
 }  // namespace
 
-std::string galleryHtml(const std::vector<GallerySection>& sections, const std::string& generatedAt) {
+std::string galleryHtml(const std::vector<GallerySection>& sections, const std::string& generatedAt,
+                        const std::string& subtitle) {
   std::ostringstream html;
   html << "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Purrcast widget gallery</title>"
        << "<style>" << kStyle << "</style></head><body><header><h1>Purrcast widget gallery</h1><div>"
-       << sections.size() << " configurations · generated " << escapeHtml(generatedAt) << "</div></header>";
+       << (subtitle.empty() ? "" : escapeHtml(subtitle) + " · ") << sections.size()
+       << " configurations · generated " << escapeHtml(generatedAt) << "</div></header>";
   int number = 1;
   for (const auto& section : sections) {
     const auto& configuration = *section.configuration;
@@ -89,6 +91,23 @@ std::string galleryHtml(const std::vector<GallerySection>& sections, const std::
     html << "</section>";
   }
   html << "</body></html>\n";
+  return html.str();
+}
+
+std::string galleryPagesHtml(const std::vector<GalleryPage>& pages, const std::filesystem::path& directory,
+                             const std::string& generatedAt) {
+  std::ostringstream html;
+  html << "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Purrcast widget gallery</title>"
+       << "<style>" << kStyle << "</style></head><body><header><h1>Purrcast widget gallery</h1><div>" << pages.size()
+       << " pages · generated " << escapeHtml(generatedAt) << "</div></header><section><table>"
+       << "<tr><th>scenario</th><th>screen</th><th>pictures</th></tr>";
+  for (const auto& page : pages) {
+    const std::string link = page.index.lexically_relative(directory).generic_string();
+    html << "<tr><td><a href=\"" << escapeHtml(link) << "\">" << escapeHtml(page.scenario.empty() ? "store" : page.scenario)
+         << "</a></td><td>" << escapeHtml(page.screen) << "</td><td>" << page.rendered
+         << (page.failed ? " (" + std::to_string(page.failed) + " failed)" : "") << "</td></tr>";
+  }
+  html << "</table></section></body></html>\n";
   return html.str();
 }
 

@@ -31,6 +31,9 @@ struct HostOptions {
   std::string locale = "en_US";
   std::string timeZone = "UTC";
   std::optional<std::string> weather;
+  // The screen class requests are sized for when a command sets none itself (serve's --screen);
+  // none: the reference 393 x 852.
+  std::optional<std::string> screen;
 
   // Installs the groups root, clock and random source the options name. Idempotent.
   void apply();
@@ -45,6 +48,7 @@ void addStoreCommands(CLI::App& app, HostOptions& options);
 void addCatalogueCommands(CLI::App& app, HostOptions& options);
 void addRenderCommands(CLI::App& app, HostOptions& options);
 void addGalleryCommand(CLI::App& app, HostOptions& options);
+void addAuditCommand(CLI::App& app, HostOptions& options);
 void addAssetsCommand(CLI::App& app, HostOptions& options);
 void addServeCommand(CLI::App& app, HostOptions& options);
 void addWeatherCommands(CLI::App& app, HostOptions& options);

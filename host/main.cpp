@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   addCatalogueCommands(app, options);
   addRenderCommands(app, options);
   addGalleryCommand(app, options);
+  addAuditCommand(app, options);
   addAssetsCommand(app, options);
   addServeCommand(app, options);
   addWeatherCommands(app, options);

@@ -23,6 +23,7 @@ struct RenderArguments {
   std::string out;
   bool preview = false;
   double frame = 0;
+  std::string screen = ui::referenceScreen().name();
 };
 
 ui::ColorScheme parseScheme(const std::string& text) {
@@ -66,6 +67,7 @@ void addRenderCommands(CLI::App& app, HostOptions& options) {
   command->add_option("--scale", arguments->scale, "Pixels per point (default 3)")->check(CLI::Range(0.25, 8.0));
   command->add_option("--format", arguments->format, "png (default), svg, pdf or tree");
   command->add_option("--out", arguments->out, "Output file, or - for standard output")->required();
+  command->add_option("--screen", arguments->screen, "Screen WxH in points that sizes the family (default 393x852)");
   command->add_flag("--preview", arguments->preview, "Ask the provider as the gallery's preview does");
   command->add_option("--frame", arguments->frame, "Seconds into the animations (super-cute background; default 0)")
       ->check(CLI::NonNegativeNumber);
@@ -76,11 +78,13 @@ void addRenderCommands(CLI::App& app, HostOptions& options) {
     if (!format) throw CommandError(kUsage, "--format: \"" + arguments->format + "\"; valid: png, svg, pdf, tree");
     auto scheme = parseScheme(arguments->scheme);
     auto mode = parseMode(arguments->mode);
+    const ui::ScreenClass screen = requireScreen(arguments->screen);
     if (arguments->kind == "demo") {
       auto family = arguments->family.empty() ? std::optional(ui::WidgetFamily::systemMedium)
                                               : ui::parseFamily(arguments->family);
       if (!family) throw CommandError(kUsage, "--family: unknown family \"" + arguments->family + "\"");
       auto request = makeRenderRequest(options, *family, scheme, mode, arguments->scale, false, now());
+      request.screen = screen;
       writeOutput(ui::demoView(), request, *format, arguments->out);
       return;
     }
@@ -94,6 +98,7 @@ void addRenderCommands(CLI::App& app, HostOptions& options) {
     auto request = makeRenderRequest(options, context.family, scheme, mode, arguments->scale,
                                      configuration.contentMarginsDisabled.value_or(false),
                                      timelineEntry ? entry.date : now());
+    request.screen = screen;
     writeOutput(view(entry), request, *format, arguments->out);
   });
 }

@@ -37,6 +37,20 @@ ui::Services hostServices() {
   return services;
 }
 
+ui::ScreenClass requireScreen(const std::string& text) {
+  if (auto screen = ui::screenNamed(text)) return *screen;
+  throw CommandError(kUsage, "--screen: unknown screen \"" + text + "\"; valid: " + ui::screenChoices());
+}
+
+std::vector<ui::ScreenClass> requireScreens(const std::string& text) {
+  if (text == "all") return {ui::screenClasses().begin(), ui::screenClasses().end()};
+  try {
+    return {requireScreen(text)};
+  } catch (const CommandError&) {
+    throw CommandError(kUsage, "--screen: unknown screen \"" + text + "\"; valid: all, " + ui::screenChoices());
+  }
+}
+
 ui::RenderRequest makeRenderRequest(const HostOptions& options, ui::WidgetFamily family, ui::ColorScheme scheme,
                                     ui::RenderingMode mode, double scale, bool contentMarginsDisabled, Date now) {
   ui::RenderRequest request;
@@ -49,6 +63,7 @@ ui::RenderRequest makeRenderRequest(const HostOptions& options, ui::WidgetFamily
   request.locale = options.locale;
   request.timeZone = options.timeZone;
   request.services = hostServices();
+  if (options.screen) request.screen = requireScreen(*options.screen);
   return request;
 }
 

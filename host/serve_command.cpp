@@ -4,10 +4,13 @@
 #include <cmath>
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 #include "host/host_options.h"
 #include "host/http_server.h"
 #include "host/preview_server.h"
+#include "host/render_support.h"
+#include "host/scenarios.h"
 
 namespace purrcast::host {
 namespace {
@@ -15,6 +18,8 @@ namespace {
 struct ServeArguments {
   int port = 8787;
   bool bindCheck = false;
+  std::string scenario;
+  std::string screen;
 };
 
 std::atomic<HttpServer*> runningServer{nullptr};
@@ -49,7 +54,21 @@ class StopSignals {
 
 void serve(HostOptions& options, const ServeArguments& arguments) {
   options.apply();
-  PreviewServer preview(options, std::floor(now()));
+  if (!arguments.screen.empty()) {
+    requireScreen(arguments.screen);
+    options.screen = arguments.screen;
+  }
+  const Date anchor = std::floor(now());
+  // A scenario is shown from a private copy of its own, moved to the preview's start; the theme
+  // menu then works on a copy of that copy. The user's store is never touched.
+  std::optional<ScenarioStore> scenarioStore;
+  if (!arguments.scenario.empty()) {
+    const Scenario scenario = selectScenarios(arguments.scenario, scenariosDirectory()).front();
+    scenarioStore.emplace();
+    scenarioStore->show(scenario, anchor);
+    std::cerr << "Showing scenario " << scenario.name << " from a private copy.\n";
+  }
+  PreviewServer preview(options, anchor);
   HttpServer server([&preview](const HttpRequest& request) { return preview.handle(request); });
   HttpServer::Options serverOptions;
   serverOptions.port = arguments.port;
@@ -76,6 +95,9 @@ void addServeCommand(CLI::App& app, HostOptions& options) {
   command->add_option("--port", arguments->port, "Port on 127.0.0.1 (0: any free port, printed; default 8787)")
       ->check(CLI::Range(0, 65535));
   command->add_flag("--bind-check", arguments->bindCheck, "Bind, print the address and exit without serving");
+  command->add_option("--scenario", arguments->scenario,
+                      "Show a scenario of scenarios/ (from a private copy) instead of the store");
+  command->add_option("--screen", arguments->screen, "Screen WxH in points that sizes the widgets (default 393x852)");
   command->callback([&options, arguments] { serve(options, *arguments); });
 }
 

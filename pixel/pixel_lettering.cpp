@@ -60,17 +60,19 @@ View pixelReadoutFallbackText(const std::string& value, double size, const ui::C
 }
 
 View PixelReadout::body() const {
-  if (!fitsPixelNumberGrid(value)) return pixelReadoutFallbackText(value, size, colour);
+  // A readout is a reading wherever it is drawn; its design size is the lettering at `size`.
+  if (!fitsPixelNumberGrid(value)) return pixelReadoutFallbackText(value, size, colour).reading();
   const std::vector<double> heights = pixelReadoutCandidateHeights(size, minimumSize);
   auto lettering = [this](double height) {
     return PixelNumber{value, pixelReadoutBlock(height), 1}.body().foregroundColor(colour);
   };
-  if (heights.size() == 1) return lettering(heights.front());
+  if (heights.size() == 1) return lettering(heights.front()).reading();
   std::vector<View> choices;
   choices.reserve(heights.size() + 1);
   for (double height : heights) choices.push_back(lettering(height));
   choices.push_back(pixelReadoutFallbackText(value, size, colour));
-  return ui::ViewThatFits(std::move(choices), ui::Axes::horizontal);
+  const ui::Size design{pixelNumberWidth(value, pixelReadoutBlock(heights.front()), 1), heights.front()};
+  return ui::ViewThatFits(std::move(choices), ui::Axes::horizontal).designSize(design).reading();
 }
 
 View PixelClockReadout::body() const {
@@ -87,7 +89,7 @@ View PixelClockReadout::body() const {
                           .accessibilityHidden());
     }
   }
-  return ui::HStack(std::move(items), ui::VerticalAlignment::bottom, 4).accessibilityLabel(value);
+  return ui::HStack(std::move(items), ui::VerticalAlignment::bottom, 4).reading().accessibilityLabel(value);
 }
 
 }  // namespace purrcast

@@ -10,6 +10,7 @@ namespace purrcast {
 namespace {
 SystemRandomSource systemSource;
 std::atomic<RandomSource*> installedSource{nullptr};
+thread_local RandomSource* threadSource = nullptr;
 }  // namespace
 
 std::uint64_t SystemRandomSource::next() {
@@ -37,10 +38,17 @@ std::uint64_t SeededRandomSource::next() {
 }
 
 RandomSource& currentRandomSource() {
+  if (threadSource != nullptr) return *threadSource;
   RandomSource* source = installedSource.load(std::memory_order_acquire);
   return source ? *source : systemSource;
 }
 
 void setCurrentRandomSource(RandomSource* source) { installedSource.store(source, std::memory_order_release); }
+
+ThreadRandomSourceScope::ThreadRandomSourceScope(RandomSource& source) : previous_(threadSource) {
+  threadSource = &source;
+}
+
+ThreadRandomSourceScope::~ThreadRandomSourceScope() { threadSource = previous_; }
 
 }  // namespace purrcast

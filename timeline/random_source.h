@@ -33,8 +33,22 @@ class SeededRandomSource final : public RandomSource {
   std::atomic<std::uint64_t> state_;
 };
 
-// The process-wide source the content rules draw from. Defaults to the system source.
+// The source the content rules draw from: the calling thread's own when one is installed, else
+// the process-wide one, which defaults to the system source.
 RandomSource& currentRandomSource();
 void setCurrentRandomSource(RandomSource* source);  // nullptr restores the system source
+
+// Installs a source for the calling thread only while in scope, so that views laid out in
+// parallel each draw from a reproducible sequence of their own.
+class ThreadRandomSourceScope {
+ public:
+  explicit ThreadRandomSourceScope(RandomSource& source);
+  ~ThreadRandomSourceScope();
+  ThreadRandomSourceScope(const ThreadRandomSourceScope&) = delete;
+  ThreadRandomSourceScope& operator=(const ThreadRandomSourceScope&) = delete;
+
+ private:
+  RandomSource* previous_;
+};
 
 }  // namespace purrcast

@@ -174,6 +174,11 @@ TextMeasurement BlockTextEngine::measure(std::span<const TextRun> runs, const Te
   measurement.lastBaseline = (lineCount - 1) * arrangement.lineHeight + arrangement.baseline;
   measurement.scale = arrangement.scale;
   measurement.truncated = arrangement.truncated;
+  measurement.lineCount = static_cast<int>(arrangement.lines.size());
+  // Blocks stand 0.7 of the size tall on the baseline, like the capitals they stand for.
+  const double capital = 0.7 * arrangement.baseline;
+  measurement.ink = {{0, arrangement.baseline - capital},
+                     {arrangement.width, std::max(0.0, measurement.lastBaseline - arrangement.baseline + capital)}};
   for (std::size_t l = 0; l < arrangement.lines.size(); ++l) {
     const auto& line = arrangement.lines[l];
     if (l > 0 && line.begin > 0 && glyphs[line.begin - 1].space) {

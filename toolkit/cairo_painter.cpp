@@ -96,6 +96,14 @@ class Painter {
           using T = std::decay_t<decltype(c)>;
           if constexpr (std::is_same_v<T, FillPathCommand>) {
             if (!passesFilter(command, settings_.filter)) return;
+            if (settings_.coverageOnly) {
+              appendPath(cairo_, c.path);
+              cairo_set_fill_rule(cairo_, c.path.fillRule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                               : CAIRO_FILL_RULE_WINDING);
+              cairo_set_source_rgba(cairo_, 1, 1, 1, 1);
+              cairo_fill(cairo_);
+              return;
+            }
             if (const auto* material = std::get_if<MaterialFill>(&c.paint)) {
               paintMaterial(index, c.path, *material);
               return;
@@ -112,7 +120,9 @@ class Painter {
           } else if constexpr (std::is_same_v<T, StrokePathCommand>) {
             if (!passesFilter(command, settings_.filter)) return;
             appendPath(cairo_, c.path);
-            if (!setSource(cairo_, c.paint)) {
+            if (settings_.coverageOnly) {
+              cairo_set_source_rgba(cairo_, 1, 1, 1, 1);
+            } else if (!setSource(cairo_, c.paint)) {
               const auto& material = std::get<MaterialFill>(c.paint);
               const Color tint = materialTint(material.material.thickness, material.scheme);
               cairo_set_source_rgba(cairo_, tint.red, tint.green, tint.blue, tint.opacity * material.material.opacity);
@@ -122,7 +132,13 @@ class Painter {
           } else if constexpr (std::is_same_v<T, TextCommand>) {
             if (!passesFilter(command, settings_.filter) || !settings_.services.textEngine) return;
             cairo_save(cairo_);
-            settings_.services.textEngine->draw(cairo_, c.frame, c.runs, c.options, c.color);
+            if (settings_.coverageOnly) {
+              std::vector<TextRun> runs = c.runs;
+              for (TextRun& run : runs) run.color.reset();
+              settings_.services.textEngine->draw(cairo_, c.frame, runs, c.options, Color::white());
+            } else {
+              settings_.services.textEngine->draw(cairo_, c.frame, c.runs, c.options, c.color);
+            }
             cairo_restore(cairo_);
           } else if constexpr (std::is_same_v<T, ImageCommand>) {
             if (!passesFilter(command, settings_.filter)) return;
@@ -130,7 +146,8 @@ class Painter {
           } else if constexpr (std::is_same_v<T, SymbolCommand>) {
             if (!passesFilter(command, settings_.filter) || !settings_.services.symbolRenderer) return;
             cairo_save(cairo_);
-            settings_.services.symbolRenderer->draw(cairo_, c.name, c.frame, c.color);
+            settings_.services.symbolRenderer->draw(cairo_, c.name, c.frame,
+                                                     settings_.coverageOnly ? Color::white() : c.color);
             cairo_restore(cairo_);
           } else if constexpr (std::is_same_v<T, PushClipCommand>) {
             cairo_save(cairo_);
@@ -187,7 +204,8 @@ class Painter {
     cairo_scale(cairo_, c.frame.size.width / sourceWidth, c.frame.size.height / sourceHeight);
     cairo_set_source_surface(cairo_, surface, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cairo_);
-    cairo_pattern_set_filter(pattern, c.smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(pattern, !c.smooth ? CAIRO_FILTER_NEAREST : settings_.draft ? CAIRO_FILTER_BILINEAR
+                                                                                         : CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_rectangle(cairo_, 0, 0, sourceWidth, sourceHeight);
     cairo_fill(cairo_);

@@ -16,6 +16,8 @@ struct PainterSettings {
   Size canvasDeviceSize;                 // the target surface in device units
   Transform baseTransform;               // points to device units
   AccentFilter filter = AccentFilter::all;
+  bool draft = false;  // pictures scaled bilinearly: cheaper, for drawings only sampled by tools
+  bool coverageOnly = false;  // every shape, text and symbol in opaque white: where it covers, how much
 };
 
 // The cairo context must carry settings.baseTransform as its matrix.

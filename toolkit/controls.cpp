@@ -29,14 +29,14 @@ View TimerText(Date start, Date target, TimerTextStyle style) {
   return EnvironmentReader([start, target, style](const Environment& environment) {
     const Date now = std::clamp(environment.now, std::min(start, target), std::max(start, target));
     const double seconds = style.countsDown ? target - now : now - start;
-    return Text(timerString(seconds, style.showsHours)).monospacedDigit();
+    return Text(timerString(seconds, style.showsHours)).monospacedDigit().reading();
   });
 }
 
 View TimerText(Date target, TimerTextStyle style) {
   return EnvironmentReader([target, style](const Environment& environment) {
     const double seconds = style.countsDown ? target - environment.now : environment.now - target;
-    return Text(timerString(std::max(0.0, seconds), style.showsHours)).monospacedDigit();
+    return Text(timerString(std::max(0.0, seconds), style.showsHours)).monospacedDigit().reading();
   });
 }
 

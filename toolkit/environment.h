@@ -46,6 +46,7 @@ struct Environment {
   std::optional<int> lineLimit;
   std::optional<double> minimumScaleFactor;
   std::optional<double> tracking;
+  bool reading = false;  // set by .reading(): the texts inside show a reading
 
   // The foreground colour in effect (the primary text colour when none is set).
   Color foregroundColor() const;

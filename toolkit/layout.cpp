@@ -42,18 +42,28 @@ LayoutResult layout(const View& view, const Environment& environment, const Rect
   return result;
 }
 
-void appendDrawCommands(const LayoutNode& node, DrawRecorder& recorder) {
+namespace {
+
+void appendFiltered(const LayoutNode& node, DrawRecorder& recorder, const DrawFilter* filter) {
   const bool previousAccent = recorder.accent();
   if (node.accentable) recorder.setAccent(true);
   const std::function<void()> drawChildren = [&]() {
-    for (const auto& child : node.children) appendDrawCommands(child, recorder);
+    for (const auto& child : node.children) appendFiltered(child, recorder, filter);
   };
-  if (node.payload && node.payload->draw) {
+  if (node.payload && node.payload->draw && (filter == nullptr || (*filter)(node))) {
     node.payload->draw(recorder, node, drawChildren);
   } else {
     drawChildren();
   }
   recorder.setAccent(previousAccent);
+}
+
+}  // namespace
+
+void appendDrawCommands(const LayoutNode& node, DrawRecorder& recorder) { appendFiltered(node, recorder, nullptr); }
+
+void appendDrawCommands(const LayoutNode& node, DrawRecorder& recorder, const DrawFilter& filter) {
+  appendFiltered(node, recorder, &filter);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Layout: a pure function from a view, an environment and a proposed size to a tree of
 // rectangles. The laid-out tree is what drawing and the JSON tree both read.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ LayoutResult layout(const View& view, const Environment& environment, const Rect
 
 // Appends the commands that draw a laid-out tree.
 void appendDrawCommands(const LayoutNode& root, DrawRecorder& recorder);
+// As above, but only the nodes the filter accepts draw their own content (a shape, a text, a
+// shadow layer); the children of every node are still visited.
+using DrawFilter = std::function<bool(const LayoutNode&)>;
+void appendDrawCommands(const LayoutNode& root, DrawRecorder& recorder, const DrawFilter& filter);
 
 // The tree as JSON: type, frame {x, y, width, height} in points, attributes, children.
 nlohmann::json toJson(const LayoutNode& node);

@@ -32,6 +32,8 @@ const ViewNode& unwrapped(const View& view) {
       node = &effect->child.node();
     } else if (const auto* accessibility = std::get_if<AccessibilityNode>(&node->content)) {
       node = &accessibility->child.node();
+    } else if (const auto* design = std::get_if<DesignSizeNode>(&node->content)) {
+      node = &design->child.node();
     } else if (const auto* environment = std::get_if<EnvironmentNode>(&node->content)) {
       node = &environment->child.node();
     } else if (const auto* offset = std::get_if<OffsetNode>(&node->content)) {
@@ -60,6 +62,8 @@ double layoutPriorityOf(const View& view) {
       node = &effect->child.node();
     } else if (const auto* accessibility = std::get_if<AccessibilityNode>(&node->content)) {
       node = &accessibility->child.node();
+    } else if (const auto* design = std::get_if<DesignSizeNode>(&node->content)) {
+      node = &design->child.node();
     } else if (const auto* environment = std::get_if<EnvironmentNode>(&node->content)) {
       node = &environment->child.node();
     } else if (const auto* offset = std::get_if<OffsetNode>(&node->content)) {
@@ -431,6 +435,7 @@ Measured measure(const View& view, ProposedSize proposal, const Environment& env
           return measure(node.child, fixed, environment, stackAxis);
         } else if constexpr (std::is_same_v<T, LayoutPriorityNode> || std::is_same_v<T, OffsetNode> ||
                              std::is_same_v<T, EffectNode> || std::is_same_v<T, AccessibilityNode> ||
+                             std::is_same_v<T, DesignSizeNode> ||
                              std::is_same_v<T, ContainerBackgroundNode>) {
           return measure(node.child, proposal, environment, stackAxis);
         } else if constexpr (std::is_same_v<T, EnvironmentNode>) {

@@ -92,7 +92,22 @@ void placeText(const TextNode& node, const Rect& frame, ProposedSize proposal, c
   out.attributes["fontSize"] = text.options.font.size * m.scale;
   out.attributes["scale"] = m.scale;
   if (m.truncated) out.attributes["truncated"] = true;
-  (void)frame;
+  // What tools checking legibility read: lines, limit, where the glyphs mark, and how wide the
+  // text would be at its design size when it was drawn smaller or cut.
+  out.attributes["lines"] = m.lineCount;
+  if (text.options.lineLimit > 0) out.attributes["lineLimit"] = text.options.lineLimit;
+  if (environment.reading) out.attributes["reading"] = true;
+  const auto points = [](double value) { return std::round(value * 1000) / 1000; };
+  out.attributes["ink"] = {{"x", points(frame.minX() + m.ink.minX())},
+                           {"y", points(frame.minY() + m.ink.minY())},
+                           {"width", points(m.ink.size.width)},
+                           {"height", points(m.ink.size.height)}};
+  if (m.scale < 1 || m.truncated) {
+    TextOptions design = text.options;
+    design.minimumScaleFactor = 1;
+    design.lineLimit = 0;
+    out.attributes["designWidth"] = engine->measure(text.runs, design, {kInfinity, kInfinity}).size.width;
+  }
   out.payload = payload([text](DrawRecorder& recorder, const LayoutNode& self, const std::function<void()>&) {
     recorder.text(self.frame, text.runs, text.options, text.color);
   });
@@ -313,6 +328,12 @@ void place(const View& view, const Rect& frame, ProposedSize proposal, const Env
           if (node.accentable) out.accentable = *node.accentable;
           out.children.resize(1);
           place(node.child, frame, proposal, environment, stackAxis, pass, out.children[0]);
+        } else if constexpr (std::is_same_v<T, DesignSizeNode>) {
+          out.type = "designSize";
+          out.attributes["designWidth"] = node.size.width;
+          out.attributes["designHeight"] = node.size.height;
+          out.children.resize(1);
+          place(node.child, frame, proposal, environment, stackAxis, pass, out.children[0]);
         } else if constexpr (std::is_same_v<T, ContainerBackgroundNode>) {
           out.type = "containerBackground";
           if (!pass.containerBackground) pass.containerBackground = node.background;
@@ -347,6 +368,7 @@ void place(const View& view, const Rect& frame, ProposedSize proposal, const Env
         } else if constexpr (std::is_same_v<T, CustomNode>) {
           out.type = node.view.typeName;
           out.attributes = node.view.attributes.is_object() ? node.view.attributes : nlohmann::json::object();
+          if (environment.reading) out.attributes["reading"] = true;
           if (node.view.draw) {
             const auto draw = node.view.draw;
             const Environment captured = environment;

@@ -161,7 +161,7 @@ cairo_surface_t* shadowOf(cairo_surface_t* source, const Color& color, double si
   return shadow;
 }
 
-void tintByLuminance(cairo_surface_t* surface, const Color& tint, double floor, double gain) {
+void tintByLuminance(cairo_surface_t* surface, const Color& tint, double floor, double gain, bool byDarkness) {
   cairo_surface_flush(surface);
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
@@ -175,7 +175,8 @@ void tintByLuminance(cairo_surface_t* surface, const Color& tint, double floor, 
       const double red = ((pixel >> 16) & 0xFF) / 255.0 / alpha;
       const double green = ((pixel >> 8) & 0xFF) / 255.0 / alpha;
       const double blue = (pixel & 0xFF) / 255.0 / alpha;
-      const double luminance = std::clamp(0.2126 * red + 0.7152 * green + 0.0722 * blue, 0.0, 1.0);
+      double luminance = std::clamp(0.2126 * red + 0.7152 * green + 0.0722 * blue, 0.0, 1.0);
+      if (byDarkness) luminance = 1 - luminance;
       const double strength = std::clamp(alpha * (floor + (1 - floor) * luminance) * gain * tint.opacity, 0.0, 1.0);
       auto channel = [&](double v, int shift) {
         return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * strength * 255 + 0.5) << shift;

@@ -13,8 +13,9 @@ void gaussianBlur(cairo_surface_t* surface, double sigma);
 cairo_surface_t* shadowOf(cairo_surface_t* source, const Color& color, double sigma);
 
 // Every pixel becomes `tint` with strength alpha x (floor + (1 - floor) x luminance) x gain:
-// the template-image look of the accented and vibrant rendering modes.
-void tintByLuminance(cairo_surface_t* surface, const Color& tint, double floor, double gain);
+// the template-image look of the accented and vibrant rendering modes. With `byDarkness` the
+// strength follows 1 - luminance instead: dark ink designed for a light wallpaper stays strong.
+void tintByLuminance(cairo_surface_t* surface, const Color& tint, double floor, double gain, bool byDarkness = false);
 
 // The pixels of a surface as a Cairo-owned copy with the given device scale.
 cairo_surface_t* createLayer(int widthPixels, int heightPixels, double deviceScale);

@@ -50,7 +50,7 @@ void snapToPixels(LayoutNode& node, double scale) {
 }
 
 std::optional<Path> widgetClip(WidgetFamily family, Size size) {
-  const FamilyMetrics metrics = familyMetrics(family);
+  const FamilyMetrics metrics = familyMetrics(family);  // corners do not change with the screen
   const Rect bounds{{0, 0}, size};
   if (metrics.capsuleClip) return Path().addContinuousRoundedRect(bounds, std::min(size.width, size.height) / 2);
   if (metrics.cornerRadius > 0) return Path().addContinuousRoundedRect(bounds, metrics.cornerRadius);
@@ -66,17 +66,19 @@ void appendAll(DrawList& into, const DrawList& from) {
   into.commands.insert(into.commands.end(), from.commands.begin(), from.commands.end());
 }
 
-// Paints the widget on a context whose matrix maps points to device units.
-void paintWidget(cairo_t* cairo, const WidgetLayout& widget, const RenderRequest& request, PainterSettings settings) {
+// Paints the widget on a context whose matrix maps points to device units: the content commands
+// given, over the background (and backdrop) when `background` holds.
+void paintWidget(cairo_t* cairo, const WidgetLayout& widget, const RenderRequest& request, PainterSettings settings,
+                 const DrawList& content, bool background) {
   const auto clip = widgetClip(request.family, widget.size);
   const Rect bounds{{0, 0}, widget.size};
   const bool fullColor = request.renderingMode == RenderingMode::fullColor;
-  if (drawsOnBackdrop(request)) drawLockScreenBackdrop(cairo, bounds);
+  if (background && drawsOnBackdrop(request)) drawLockScreenBackdrop(cairo, bounds, request.colorScheme);
 
   DrawList list;
   if (clip) list.commands.push_back({PushClipCommand{*clip}, bounds, false});
-  if (fullColor || isIsland(request.family)) appendAll(list, widget.backgroundCommands);
-  appendAll(list, widget.contentCommands);
+  if (background && (fullColor || isIsland(request.family))) appendAll(list, widget.backgroundCommands);
+  appendAll(list, content);
   if (clip) list.commands.push_back({PopCommand{}, bounds, false});
 
   if (fullColor) {
@@ -84,9 +86,14 @@ void paintWidget(cairo_t* cairo, const WidgetLayout& widget, const RenderRequest
     return;
   }
   // The host removes the background: home-screen widgets become a faint glass panel.
-  if (clip && !isIsland(request.family)) {
+  if (background && clip && !isIsland(request.family)) {
     appendPath(cairo, *clip);
-    cairo_set_source_rgba(cairo, 1, 1, 1, request.renderingMode == RenderingMode::accented ? 0.12 : 0.08);
+    const double glass = request.renderingMode == RenderingMode::accented ? 0.12 : 0.08;
+    if (request.colorScheme == ColorScheme::light) {
+      cairo_set_source_rgba(cairo, 0, 0, 0, glass / 2);
+    } else {
+      cairo_set_source_rgba(cairo, 1, 1, 1, glass);
+    }
     cairo_fill(cairo);
   }
   struct Pass {
@@ -95,12 +102,16 @@ void paintWidget(cairo_t* cairo, const WidgetLayout& widget, const RenderRequest
     double floor;
     double gain;
   };
+  // On the dark scheme's wallpaper the content shows as light, as strongly as it is bright; on
+  // the light scheme's as dark ink, as strongly as it is dark (its texts are designed dark).
+  const bool light = request.colorScheme == ColorScheme::light;
+  const Color ink = light ? Color::rgb(0.06, 0.06, 0.1) : Color::white();
   std::vector<Pass> passes;
   if (request.renderingMode == RenderingMode::accented) {
-    passes.push_back({AccentFilter::defaultOnly, Color::white(), 0.35, 0.6});
-    passes.push_back({AccentFilter::accentOnly, request.accentTint, 0.35, 1.0});
+    passes.push_back({AccentFilter::defaultOnly, ink, 0.35, 0.6});
+    passes.push_back({AccentFilter::accentOnly, light ? request.lightSchemeAccentTint : request.accentTint, 0.35, 1.0});
   } else {
-    passes.push_back({AccentFilter::all, Color::white(), 0.2, 1.0});
+    passes.push_back({AccentFilter::all, ink, 0.2, 1.0});
   }
   const double density = settings.rasterPixelsPerDeviceUnit;
   for (const Pass& pass : passes) {
@@ -116,7 +127,7 @@ void paintWidget(cairo_t* cairo, const WidgetLayout& widget, const RenderRequest
     passSettings.filter = pass.filter;
     paintDrawList(layerCairo, list, passSettings);
     cairo_destroy(layerCairo);
-    raster::tintByLuminance(layer, pass.tint, pass.floor, pass.gain);
+    raster::tintByLuminance(layer, pass.tint, pass.floor, pass.gain, light);
     cairo_save(cairo);
     cairo_identity_matrix(cairo);
     cairo_set_source_surface(cairo, layer, 0, 0);
@@ -166,7 +177,7 @@ WidgetLayout layoutWidget(const View& view, const RenderRequest& request) {
   environment.displayScale = request.scale > 0 ? request.scale : 3;
   environment.services = completeServices(request.services);
 
-  const FamilyMetrics metrics = familyMetrics(request.family);
+  const FamilyMetrics metrics = familyMetrics(request.family, request.screen);
   Size size = request.size.value_or(metrics.size);
   const double margin = request.contentMarginsDisabled ? 0 : metrics.contentMargin;
   if (metrics.contentSized && !request.size) {
@@ -198,8 +209,12 @@ WidgetLayout layoutWidget(const View& view, const RenderRequest& request) {
 }
 
 RenderedImage renderToImage(const View& view, const RenderRequest& request) {
-  const WidgetLayout widget = layoutWidget(view, request);
-  const double scale = widget.environment.displayScale;
+  return renderLaidOutWidget(layoutWidget(view, request), request);
+}
+
+RenderedImage renderLaidOutWidget(const WidgetLayout& widget, const RenderRequest& request,
+                                  const PartialDrawing* partial) {
+  const double scale = partial != nullptr && partial->scale > 0 ? partial->scale : widget.environment.displayScale;
   const int width = std::max(1, static_cast<int>(std::lround(widget.size.width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(widget.size.height * scale)));
   RenderedImage image;
@@ -220,7 +235,18 @@ RenderedImage renderToImage(const View& view, const RenderRequest& request) {
   settings.rasterPixelsPerDeviceUnit = 1;
   settings.canvasDeviceSize = {static_cast<double>(width), static_cast<double>(height)};
   settings.baseTransform = Transform::scaling(scale, scale);
-  paintWidget(cairo, widget, request, settings);
+  settings.draft = partial != nullptr && partial->draft;
+  settings.coverageOnly = partial != nullptr && partial->coverageOnly;
+  RenderRequest drawing = request;
+  if (settings.coverageOnly) drawing.renderingMode = RenderingMode::fullColor;
+  if (partial != nullptr && partial->drawsNode) {
+    DrawList content;
+    DrawRecorder recorder(content, widget.environment.colorScheme);
+    appendDrawCommands(widget.content.root, recorder, partial->drawsNode);
+    paintWidget(cairo, widget, drawing, settings, content, partial->background);
+  } else {
+    paintWidget(cairo, widget, drawing, settings, widget.contentCommands, partial == nullptr || partial->background);
+  }
   cairo_destroy(cairo);
   cairo_surface_destroy(surface);
   return image;
@@ -272,7 +298,7 @@ RenderResult renderToFile(const View& view, const RenderRequest& request, Output
         settings.rasterPixelsPerDeviceUnit = scale;
         settings.canvasDeviceSize = widget.size;
         settings.baseTransform = Transform{};
-        paintWidget(cairo, widget, request, settings);
+        paintWidget(cairo, widget, request, settings, widget.contentCommands, true);
         cairo_destroy(cairo);
         cairo_surface_finish(surface);
         const cairo_status_t status = cairo_surface_status(surface);

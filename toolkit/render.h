@@ -23,6 +23,7 @@ std::optional<OutputFormat> parseOutputFormat(std::string_view name);  // "png",
 
 struct RenderRequest {
   WidgetFamily family = WidgetFamily::systemSmall;
+  ScreenClass screen = referenceScreen();  // sizes the family
   std::optional<Size> size;  // overrides the family's size (points)
   ColorScheme colorScheme = ColorScheme::light;
   RenderingMode renderingMode = RenderingMode::fullColor;
@@ -34,7 +35,10 @@ struct RenderRequest {
   std::string locale = "en_US";
   std::string timeZone = "UTC";
   Services services;  // empty members are filled from defaultServices()
-  Color accentTint = Color::rgb(0.62, 0.82, 1.0);  // accented mode's accent group
+  // Accented mode's accent group: a light blue on the dark scheme's wallpaper, a deep one on the
+  // light scheme's.
+  Color accentTint = Color::rgb(0.62, 0.82, 1.0);
+  Color lightSchemeAccentTint = Color::rgb(0.05, 0.30, 0.72);
 };
 
 // Everything between the view and the pixels, exposed for tests and tools.
@@ -56,6 +60,19 @@ struct RenderedImage {
   std::vector<std::string> missingImages;  // asset names the view asked for and the catalogue lacks
 };
 RenderedImage renderToImage(const View& view, const RenderRequest& request);
+
+// A drawing of part of a laid-out widget, for tools that look at what lies under a view (the
+// layout audit's contrast check).
+struct PartialDrawing {
+  DrawFilter drawsNode;     // the content nodes that draw their own content; empty: all of them
+  bool background = true;   // the container background and the lock-screen backdrop
+  double scale = 0;         // pixels per point; 0: the scale the widget was laid out at
+  bool draft = false;       // pictures scaled bilinearly (cheaper; for drawings sampled, not shown)
+  bool coverageOnly = false;  // shapes, texts and symbols in opaque white, the rendering mode ignored
+};
+// Draws a widget laid out by layoutWidget with the same request; the whole of it, or a part.
+RenderedImage renderLaidOutWidget(const WidgetLayout& widget, const RenderRequest& request,
+                                  const PartialDrawing* partial = nullptr);
 
 // PNG bytes of a bitmap (straight alpha, compressed by the encoder's own deflate: see png_deflate.h).
 std::string encodePng(const Bitmap& bitmap);

@@ -78,6 +78,8 @@ struct TextMeasurement {
   double scale = 1;            // shrink applied, minimumScaleFactor <= scale <= 1
   std::string displayedText;   // after truncation (with the ellipsis)
   bool truncated = false;
+  int lineCount = 1;           // lines drawn (an empty text has one)
+  Rect ink;                    // where the glyphs mark, from the text's top-left (points)
 };
 
 class TextEngine {

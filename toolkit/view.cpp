@@ -256,6 +256,12 @@ View View::containerBackground(const View& background) const {
 
 View View::containerBackground(const Paint& paint) const { return containerBackground(ColorView(paint)); }
 
+View View::reading(bool isReading) const {
+  return withEnvironment(*this, [isReading](Environment& environment) { environment.reading = isReading; });
+}
+
+View View::designSize(Size size) const { return make(DesignSizeNode{size, *this}); }
+
 View View::transformEnvironment(std::function<void(Environment&)> change) const {
   return withEnvironment(*this, std::move(change));
 }

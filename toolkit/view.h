@@ -117,6 +117,14 @@ class View {
   View widgetAccentable(bool accentable = true) const;
   View accessibilityLabel(std::string label) const;
   View accessibilityHidden(bool hidden = true) const;
+  // ---- Legibility (recorded in the laid-out tree for tools that check layouts) ----
+  // Marks the texts and custom views inside as a reading: a number someone reads off the view
+  // (a measurement, a time, a countdown, a count), which must never be cut short.
+  View reading(bool isReading = true) const;
+  // The size this view has at its design size, when it may draw smaller (a readout that steps
+  // down to fit); layout is unchanged.
+  View designSize(Size size) const;
+
   // The widget's background, filling the whole widget (margins ignored) behind the content.
   View containerBackground(const View& background) const;
   View containerBackground(const Paint& paint) const;

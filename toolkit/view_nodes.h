@@ -127,6 +127,13 @@ struct AccessibilityNode {
   View child;
 };
 
+// What a view would measure at its design size; recorded in the laid-out tree for tools that
+// compare it with the size drawn.
+struct DesignSizeNode {
+  Size size;
+  View child;
+};
+
 struct ContainerBackgroundNode {
   View background;
   View child;
@@ -157,7 +164,7 @@ struct CustomNode {
 struct ViewNode {
   std::variant<EmptyNode, TextNode, ImageNode, ShapeNode, StackNode, ZStackNode, SpacerNode, FrameNode,
                FlexibleFrameNode, PaddingNode, BackgroundNode, AspectRatioNode, FixedSizeNode,
-               LayoutPriorityNode, OffsetNode, EffectNode, AccessibilityNode, ContainerBackgroundNode,
+               LayoutPriorityNode, OffsetNode, EffectNode, AccessibilityNode, DesignSizeNode, ContainerBackgroundNode,
                EnvironmentNode, ViewThatFitsNode, GeometryReaderNode, EnvironmentReaderNode, CustomNode>
       content;
 };

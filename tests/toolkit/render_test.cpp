@@ -111,13 +111,35 @@ TEST(WidgetContainer, LiveActivitiesAreSizedByTheirContent) {
   }
 }
 
-TEST(RenderingModes, AccessoryWidgetsDrawOnTheLockScreenBackdrop) {
-  RenderRequest r = request(WidgetFamily::accessoryCircular);
+TEST(RenderingModes, AccessoryWidgetsDrawOnAWallpaperOfTheirScheme) {
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    RenderRequest r = request(WidgetFamily::accessoryCircular);
+    r.services = testing::fakeServices();
+    r.colorScheme = scheme;
+    const RenderedImage image = renderToImage(EmptyView(), r);
+    const std::uint32_t corner = pixelAt(image, 1, 1);
+    const int brightness = channel(corner, 16) + channel(corner, 8) + channel(corner, 0);
+    EXPECT_EQ(channel(corner, 24), 255);
+    if (scheme == ColorScheme::dark) {
+      EXPECT_LT(brightness, 3 * 128);
+    } else {
+      EXPECT_GT(brightness, 3 * 200);
+    }
+  }
+}
+
+TEST(RenderingModes, VibrantOnTheLightWallpaperIsDarkInkByDarkness) {
+  const View view = HStack({ColorView(Color::rgb(0.1, 0.1, 0.1)).frame(36, 72), ColorView(Color::white()).frame(36, 72)},
+                           VerticalAlignment::center, 0);
+  RenderRequest r = request(WidgetFamily::accessoryCircular, 1);
   r.services = testing::fakeServices();
-  const RenderedImage image = renderToImage(EmptyView(), r);
-  const std::uint32_t corner = pixelAt(image, 1, 1);
-  EXPECT_EQ(channel(corner, 24), 255);
-  EXPECT_LT(channel(corner, 16) + channel(corner, 8) + channel(corner, 0), 3 * 128);  // dark
+  r.colorScheme = ColorScheme::light;
+  r.renderingMode = RenderingMode::vibrant;
+  const RenderedImage vibrant = renderToImage(view, r);
+  const std::uint32_t dark = pixelAt(vibrant, 18, 36);
+  const std::uint32_t white = pixelAt(vibrant, 54, 36);
+  EXPECT_LT(channel(dark, 8), 60);                       // the dark half shows as strong ink
+  EXPECT_GT(channel(white, 8), channel(dark, 8) + 100);  // the white half hardly shows
 }
 
 TEST(RenderingModes, VibrantIsWhiteByLuminanceAndAccentedTintsTheAccentGroup) {
@@ -126,6 +148,7 @@ TEST(RenderingModes, VibrantIsWhiteByLuminanceAndAccentedTintsTheAccentGroup) {
                            VerticalAlignment::center, 0);
   RenderRequest r = request(WidgetFamily::accessoryCircular, 1);
   r.services = testing::fakeServices();
+  r.colorScheme = ColorScheme::dark;
   r.renderingMode = RenderingMode::vibrant;
   const RenderedImage vibrant = renderToImage(view, r);
   const std::uint32_t left = pixelAt(vibrant, 18, 36);

@@ -185,6 +185,13 @@ TextMeasurement measurementOf(PangoLayout* layout, double scale) {
   measurement.lastBaseline = static_cast<double>(lastBaseline) / PANGO_SCALE;
   measurement.truncated = facts.ellipsized;
   measurement.displayedText = displayedTextOf(layout);
+  measurement.lineCount = facts.lineCount;
+  // Ink from the left of the widest line, which is where the text's frame begins.
+  PangoRectangle ink;
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, &ink, &logical);
+  measurement.ink = {{static_cast<double>(ink.x - logical.x) / PANGO_SCALE, static_cast<double>(ink.y - logical.y) / PANGO_SCALE},
+                     {static_cast<double>(ink.width) / PANGO_SCALE, static_cast<double>(ink.height) / PANGO_SCALE}};
   return measurement;
 }
 
