@@ -6,7 +6,7 @@ BIN := $(BUILD_DIR)/host/purrcast-widgets
 GALLERY_DIR ?= out/gallery
 DEMO_GROUPS ?= out/demo-groups
 
-.PHONY: deps configure build gallery test test-sanitize bench clean package
+.PHONY: deps configure build gallery test test-sanitize bench clean package audit goldens
 
 deps:
 	@bash scripts/install-deps
@@ -26,6 +26,20 @@ test: build
 	@bash scripts/install-e2e
 	@bash scripts/run-tests $(BUILD_DIR)
 
+# The layout audit as CI runs it: every check over every scenario on the default screen, then cut
+# readings over every screen. Exits non-zero on any finding not on audit-allow/.
+audit: build
+	@$(BIN) audit --scenario all
+	@$(BIN) audit --scenario all --screen all --check reading-cut
+
+# Records the golden images of the tests whose names match GOLDENS (a CTest regular expression),
+# e.g. `make goldens GOLDENS=ActivityGoldens`; look at every image it changes before committing.
+GOLDENS ?= Golden
+goldens: build
+	@PURRCAST_RECORD_GOLDENS=1 ctest --test-dir $(BUILD_DIR) -R '$(GOLDENS)' --output-on-failure > /dev/null || true
+	@ctest --test-dir $(BUILD_DIR) -R '$(GOLDENS)' --output-on-failure
+	@git status --short -- '*.png'
+
 bench: build
 	@$(BUILD_DIR)/bench/purrcast-bench
 	@$(BUILD_DIR)/bench/purrcast-render-memory
@@ -39,7 +53,7 @@ clean:
 # Install it with `apt install ./$(RELEASE_DIR)/purrcast-widgets_*.deb`; scripts/check-package
 # installs it and runs the installed program.
 package: deps
-	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURRCAST_WARNINGS_AS_ERRORS=ON -DPURRCAST_BUILD_TESTS=OFF > /dev/null
+	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DPURRCAST_WARNINGS_AS_ERRORS=ON -DPURRCAST_BUILD_TESTS=OFF > /dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@cmake --build $(RELEASE_DIR) --target package
 

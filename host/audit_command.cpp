@@ -6,14 +6,12 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "host/data_directory.h"
 #include "host/host_options.h"
 #include "host/json_output.h"
 #include "host/layout_audit.h"
 #include "host/render_support.h"
 
-#ifndef PURRCAST_SOURCE_DIR
-#define PURRCAST_SOURCE_DIR "."
-#endif
 
 namespace purrcast::host {
 namespace {
@@ -28,10 +26,7 @@ struct AuditArguments {
   bool verbose = false;
 };
 
-std::filesystem::path defaultAllowList() {
-  if (const char* configured = std::getenv("PURRCAST_AUDIT_ALLOW"); configured && *configured) return configured;
-  return std::filesystem::path(PURRCAST_SOURCE_DIR) / "audit-allow";
-}
+std::filesystem::path defaultAllowList() { return dataDirectory("audit-allow", "PURRCAST_AUDIT_ALLOW"); }
 
 std::set<AuditCheck> parseChecks(const std::string& text) {
   std::set<AuditCheck> checks;

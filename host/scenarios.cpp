@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "artwork/artwork.h"
+#include "host/data_directory.h"
 #include "host/host_options.h"
 #include "images/jpeg_encoder.h"
 #include "store/store_json.h"
@@ -17,9 +18,6 @@
 #include "widgets/photo/demo_photos.h"
 #include "widgets/photo/synthetic_photo.h"
 
-#ifndef PURRCAST_SOURCE_DIR
-#define PURRCAST_SOURCE_DIR "."
-#endif
 
 namespace purrcast::host {
 namespace {
@@ -130,13 +128,7 @@ void writePhotos(const std::map<std::string, store::Value>& values, Date now,
 
 }  // namespace
 
-std::filesystem::path scenariosDirectory() {
-  if (const char* configured = std::getenv("PURRCAST_SCENARIOS"); configured && *configured) return configured;
-  const std::filesystem::path built = std::filesystem::path(PURRCAST_SOURCE_DIR) / "scenarios";
-  std::error_code error;
-  if (std::filesystem::is_directory(built, error)) return built;
-  return "scenarios";
-}
+std::filesystem::path scenariosDirectory() { return dataDirectory("scenarios", "PURRCAST_SCENARIOS"); }
 
 std::vector<Scenario> listScenarios(const std::filesystem::path& directory) {
   std::vector<Scenario> scenarios;
