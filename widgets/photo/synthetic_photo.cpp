@@ -75,6 +75,9 @@ ui::Bitmap syntheticCatPhoto(const ui::Bitmap& sprite, int width, int height, st
   const double catTop = floorLine - catSize * 0.96;
   const double shadowCentreY = floorLine - catSize * 0.02;
 
+  // sqrt of the squares, not std::hypot: hypot's overflow care costs a tenth of a camera-sized
+  // photo's time, and these distances are small.
+  const auto length = [](double a, double b) { return std::sqrt(a * a + b * b); };
   for (int y = 0; y < height; ++y) {
     const double v = double(y) / std::max(1, height - 1);
     for (int x = 0; x < width; ++x) {
@@ -85,7 +88,7 @@ ui::Bitmap syntheticCatPhoto(const ui::Bitmap& sprite, int width, int height, st
         colour = mix(colour, palette.floor, 0.45 + 0.3 * depth);
       }
       for (const auto& light : lights) {
-        const double distance = std::hypot(x - light.x, y - light.y) / light.radius;
+        const double distance = length(x - light.x, y - light.y) / light.radius;
         if (distance < 1.3) {
           const double glow = light.strength * std::clamp(1.3 - distance, 0.0, 0.3) / 0.3;
           colour = mix(colour, palette.light, glow);
@@ -93,7 +96,7 @@ ui::Bitmap syntheticCatPhoto(const ui::Bitmap& sprite, int width, int height, st
       }
       // A soft contact shadow under the cat.
       const double shadowDistance =
-          std::hypot((x - width / 2.0) / (catSize * 0.45), (y - shadowCentreY) / (catSize * 0.07));
+          length((x - width / 2.0) / (catSize * 0.45), (y - shadowCentreY) / (catSize * 0.07));
       if (shadowDistance < 1) colour = mix(colour, {0, 0, 0}, 0.28 * (1 - shadowDistance * shadowDistance));
       // The cat, nearest neighbour so its pixels stay square.
       if (!sprite.empty() && x >= catLeft && x < catLeft + catSize && y >= catTop && y < catTop + catSize) {
@@ -107,7 +110,7 @@ ui::Bitmap syntheticCatPhoto(const ui::Bitmap& sprite, int width, int height, st
                   premultiplied.blue + colour.blue * (1 - alpha)};
       }
       // Vignette and grain.
-      const double edge = std::hypot(u - 0.5, v - 0.5);
+      const double edge = length(u - 0.5, v - 0.5);
       const double darken = 1 - 0.22 * std::clamp(edge - 0.3, 0.0, 1.0);
       const double grain = (double(mixBits(seed ^ (std::uint64_t(y) << 32) ^ std::uint64_t(x)) & 0xFF) / 255 - 0.5) * 0.05;
       photo.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
