@@ -8,6 +8,7 @@
 #include "activity/activity_demos.h"
 #include "activity/live_activity.h"
 #include "host/host_options.h"
+#include "host/input_file.h"
 #include "host/json_output.h"
 #include "host/render_support.h"
 
@@ -15,14 +16,8 @@ namespace purrcast::host {
 namespace {
 
 // Reads at most one byte past the decoder's limit, so a huge file is refused without loading it.
-std::string readPayload(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw CommandError(kUsage, "cannot read " + path);
-  std::string text(kMaximumPayloadBytes + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  return text;
-}
+// A regular file only, opened without blocking: a FIFO given as a payload is refused at once.
+std::string readPayload(const std::string& path) { return readInputFile(path, kMaximumPayloadBytes); }
 
 template <class T>
 T decodeOrExit(const Decoded<T>& decoded, const std::string& path) {

@@ -159,6 +159,24 @@ TEST_F(HostStoreCli, ImportTakesRegularFilesOnlyAndRefusesBeforeReading) {
   EXPECT_FALSE(std::filesystem::exists(container()));
 }
 
+// Payload files are read like import documents: a FIFO would otherwise wait for a writer forever.
+TEST_F(HostCli, ActivityPayloadsAreRegularFilesReadWithoutWaiting) {
+  const auto fifo = groups_ / "state.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const auto large = groups_ / "large.json";
+  std::ofstream(large) << std::string(70000, ' ') << "{}";
+  const std::string cases[] = {"activity decode --state '" + fifo.string() + "'",
+                               "activity decode --attributes '" + fifo.string() + "'",
+                               "activity render --attributes '" + fifo.string() + "' --state '" + fifo.string() +
+                                   "' --out -",
+                               "activity decode --state '" + large.string() + "'"};
+  for (const std::string& command : cases) {
+    const CommandRun result = run(command, true, "timeout 20");
+    EXPECT_EQ(result.exitCode, 2) << command << ": " << result.out;
+    EXPECT_NE(result.out.find("cannot read"), std::string::npos) << command << ": " << result.out;
+  }
+}
+
 TEST_F(HostStoreCli, LinkedStoreIsNeitherFollowedNorWritten) {
   const auto outside = groups_ / "other-application.sqlite";
   {
