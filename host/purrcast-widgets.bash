@@ -20,6 +20,13 @@ _purrcast_widgets_keys() {
   "$@" store dump 2>/dev/null | sed -n 's/^  "\(.*\)": {$/\1/p'
 }
 
+# Scenario names: the *.json files of the folder the program reads them from.
+_purrcast_widgets_scenarios() {
+  local folder="${PURRCAST_SCENARIOS:-/usr/share/purrcast-widgets/scenarios}"
+  echo all
+  [[ -d $folder ]] && find "$folder" -maxdepth 1 -name '*.json' -printf '%f\n' 2>/dev/null | sed 's/\.json$//'
+}
+
 _purrcast_widgets_files() {
   local IFS=$'\n'
   if [[ $1 == directories ]]; then
@@ -48,7 +55,7 @@ _purrcast_widgets() {
         ;;
       --family | --scheme | --mode | --entry | --scale | --format | --out | --port | --jobs | --lat | --lon | \
         --deadline | --attributes | --state | --demo | --presentation | --frame | --string | --int | --real | \
-        --bool | --ints | --strings)
+        --bool | --ints | --strings | --screen | --scenario | --check | --allow-list)
         ((index++))
         continue
         ;;
@@ -95,6 +102,16 @@ _purrcast_widgets() {
       return
       ;;
     --scheme) COMPREPLY=($(compgen -W "light dark" -- "$cur")); return ;;
+    --screen)
+      COMPREPLY=($(compgen -W "all 320x568 375x667 375x812 390x844 393x852 414x896 428x926 430x932" -- "$cur"))
+      return
+      ;;
+    --scenario) COMPREPLY=($(compgen -W "$(_purrcast_widgets_scenarios)" -- "$cur")); return ;;
+    --check)
+      COMPREPLY=($(compgen -W "reading-cut text-cut text-wrapped text-small shrunk-with-room text-overlap outside-bounds missing-image low-contrast" -- "$cur"))
+      return
+      ;;
+    --allow-list) _purrcast_widgets_files; return ;;
     --mode) COMPREPLY=($(compgen -W "fullColor accented vibrant" -- "$cur")); return ;;
     --entry) COMPREPLY=($(compgen -W "placeholder snapshot 0 1" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "png svg pdf tree" -- "$cur")); return ;;
@@ -115,15 +132,17 @@ _purrcast_widgets() {
     /) options="--groups --now --seed --locale --tz --weather --help --version" ;;
     catalogue/*) options="--json" ;;
     placeholder/* | snapshot/* | timeline/*) options="--family --preview" ;;
-    render/*) options="--family --scheme --mode --entry --scale --format --out --preview --frame" ;;
-    gallery/*) options="--out --jobs" ;;
-    serve/*) options="--port --bind-check" ;;
+    render/*) options="--family --scheme --mode --entry --scale --format --out --preview --frame --screen" ;;
+    gallery/*) options="--out --jobs --screen --scenario" ;;
+    audit/*) options="--scenario --screen --check --allow-list --jobs --json --verbose" ;;
+    serve/*) options="--port --bind-check --scenario --screen" ;;
     weather/*) options="--lat --lon" ;;
     refresh/*) options="--if-stale --deadline" ;;
     assets/*) options="--out --scale --only --names" ;;
     store/set) options="--string --int --real --bool --ints --strings" ;;
     activity/render) options="--attributes --state --demo --presentation --out --format --scheme --scale" ;;
     activity/decode) options="--state --attributes" ;;
+    photo/check) options="--family" ;;
     activity/demo-state) options="--attributes" ;;
     control/render) options="--out --format --scheme --scale --preview" ;;
     control/) options="--preview --json" ;;
@@ -135,7 +154,7 @@ _purrcast_widgets() {
 
   local words=""
   case "$command/$subcommand" in
-    /) words="catalogue placeholder snapshot timeline render gallery serve weather refresh store photo assets activity control" ;;
+    /) words="catalogue placeholder snapshot timeline render gallery audit serve weather refresh store photo assets activity control" ;;
     store/) words="path get set dump import demo" ;;
     photo/) words="set check" ;;
     activity/) words="render decode demo-state" ;;

@@ -26,7 +26,7 @@ expect() {
   fi
 }
 
-expect "" "catalogue placeholder snapshot timeline render gallery serve weather refresh store photo assets activity control"
+expect "" "catalogue placeholder snapshot timeline render gallery audit serve weather refresh store photo assets activity control"
 expect "--groups $groups sto" "store"
 expect "store " "path get set dump import demo"
 expect "store set city --" "--string --int --real --bool --ints --strings --help"
@@ -43,6 +43,10 @@ expect "activity render --presentation compact" "compact compactLeading compactT
 expect "activity demo-state " "raining dry snow hail"
 expect "control " "render"
 expect "refresh --" "--if-stale --deadline --help"
+expect "audit --screen 37" "375x667 375x812"
+expect "audit --check reading" "reading-cut"
+expect "gallery --scenario al" "all"
+expect "photo check 1 --" "--family --help"
 if [[ -r /usr/share/zoneinfo/tzdata.zi ]]; then
   expect "--tz Europe/Dubl" "Europe/Dublin"
 fi
