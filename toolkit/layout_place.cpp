@@ -76,6 +76,9 @@ void placeShape(const ShapeNode& node, const Environment& environment, LayoutNod
   });
 }
 
+// How far past its frame a text is measured at its design size.
+constexpr double kDesignWidthReach = 8;
+
 void placeText(const TextNode& node, const Rect& frame, ProposedSize proposal, const Environment& environment,
                LayoutNode& out) {
   out.type = "Text";
@@ -106,7 +109,11 @@ void placeText(const TextNode& node, const Rect& frame, ProposedSize proposal, c
     TextOptions design = text.options;
     design.minimumScaleFactor = 1;
     design.lineLimit = 0;
-    out.attributes["designWidth"] = engine->measure(text.runs, design, {kInfinity, kInfinity}).size.width;
+    // Bounded, so that the cost stays with what the frame shows (text is cut to its frame before
+    // it is shaped): eight times the frame is wider than any row a text could take instead.
+    const Size bound{std::max(frame.size.width, 1.0) * kDesignWidthReach,
+                     std::max(frame.size.height, text.options.font.size * 2) * kDesignWidthReach};
+    out.attributes["designWidth"] = engine->measure(text.runs, design, {bound.width, bound.height}).size.width;
   }
   out.payload = payload([text](DrawRecorder& recorder, const LayoutNode& self, const std::function<void()>&) {
     recorder.text(self.frame, text.runs, text.options, text.color);

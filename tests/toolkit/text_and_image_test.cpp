@@ -1,6 +1,12 @@
 // Texts and images as the tree reports them: final string and size, missing artwork, symbols.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/toolkit/layout_test_support.h"
 
 namespace purrcast::ui {
@@ -31,6 +37,42 @@ TEST(TextLayout, ShrinksToTheMinimumScaleThenTruncates) {
     EXPECT_NEAR(result.root.attributes["fontSize"].get<double>(), c.expectedFontSize, 1e-9);
     EXPECT_EQ(result.root.attributes["text"], c.expectedText);
     EXPECT_LE(result.root.frame.size.width, c.width + 1e-9);
+  }
+}
+
+// Every measurement the layout asks for is bounded by a frame or a line limit: the engine cuts a
+// text to what its proposal can show, so an unbounded one would lay out a stored text whole (a
+// place name of thousands of line breaks took seconds when the tree asked for its design width).
+TEST(TextLayout, EveryMeasurementIsBoundedByAFrameOrALineLimit) {
+  struct Recording final : TextEngine {
+    std::shared_ptr<const TextEngine> engine;
+    mutable std::vector<std::pair<TextOptions, Size>> calls;
+    TextMeasurement measure(std::span<const TextRun> runs, const TextOptions& options, Size proposal) const override {
+      calls.emplace_back(options, proposal);
+      return engine->measure(runs, options, proposal);
+    }
+    void draw(cairo_t* cairo, const Rect& frame, std::span<const TextRun> runs, const TextOptions& options,
+              const Color& color) const override {
+      engine->draw(cairo, frame, runs, options, color);
+    }
+  };
+  Environment environment = testing::fakeEnvironment();
+  auto recording = std::make_shared<Recording>();
+  recording->engine = environment.services.textEngine;
+  environment.services.textEngine = recording;
+  const std::string longName(3000, 'W');
+  const View views[] = {Text(longName).font(Font{20}).lineLimit(1).minimumScaleFactor(0.5),
+                        Text(longName).font(Font{20}).lineLimit(2)};
+  for (const View& view : views) {
+    recording->calls.clear();
+    layout(view, environment, {{0, 0}, {150, 60}});
+    ASSERT_FALSE(recording->calls.empty());
+    for (const auto& [options, proposal] : recording->calls) {
+      const bool linesBounded = options.lineLimit > 0 || std::isfinite(proposal.height);
+      const bool lengthBounded = std::isfinite(proposal.width) || options.lineLimit > 0;
+      EXPECT_TRUE(linesBounded && lengthBounded) << "line limit " << options.lineLimit << ", proposal "
+                                                 << proposal.width << " x " << proposal.height;
+    }
   }
 }
 
