@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     // Installed once through slot 1, then named by every photo widget's key.
     runForOutput({host, "--groups", groups, "photo", "set", "1", file.string()});
     const std::string installed = runForOutput({host, "--groups", groups, "store", "get", photoWidgets[0].first});
-    const std::string name = nlohmann::json::parse(installed, nullptr, false).value("value", "");
+    const auto stored = nlohmann::json::parse(installed, nullptr, false);
+    const std::string name = stored.is_object() ? stored.value("value", "") : "";
     for (const auto& [key, kind] : photoWidgets) runForOutput({host, "--groups", groups, "store", "set", key, "--string", name});
     const std::string check = photoCheckSummary(runForOutput({host, "--groups", groups, "photo", "check", "1"}));
 
