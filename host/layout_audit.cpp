@@ -39,15 +39,6 @@ struct AuditJob {
   std::string error;  // the layout failed
 };
 
-std::uint64_t stableHash(std::string_view text) {
-  std::uint64_t hash = 1469598103934665603ULL;
-  for (char character : text) {
-    hash ^= static_cast<unsigned char>(character);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
-
 // The Live Activity under the scenario's place and temperature: the app starts it with them.
 struct ActivityOverrides {
   std::optional<std::string> city;
@@ -102,7 +93,7 @@ class Planner {
     job.mode = std::string(ui::name(mode));
     job.scenario = scenario_;
     job.screen = screen.name();
-    job.seed = stableHash(job.kind + "|" + job.family + "|" + job.scheme + "|" + job.mode + "|" + job.scenario);
+    job.seed = stableSeed(job.kind + "|" + job.family + "|" + job.scheme + "|" + job.mode + "|" + job.scenario);
     {
       SeededRandomSource source(job.seed);
       ThreadRandomSourceScope scope(source);

@@ -13,6 +13,7 @@
 #include "host/host_options.h"
 #include "images/jpeg_encoder.h"
 #include "store/store_json.h"
+#include "timeline/random_source.h"
 #include "toolkit/render.h"
 #include "widgets/photo/custom_image_store.h"
 #include "widgets/photo/demo_photos.h"
@@ -58,16 +59,6 @@ std::string readWhole(const std::filesystem::path& file) {
   return text.str();
 }
 
-// FNV-1a: a picture that stays the same from one build to the next.
-std::uint64_t stableHash(std::string_view text) {
-  std::uint64_t hash = 1469598103934665603ULL;
-  for (char character : text) {
-    hash ^= static_cast<unsigned char>(character);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
-
 // Draws "synthetic-WxH.jpg" (or .png) into the photo directory; false when the name is not one.
 bool drawSyntheticPhoto(const std::filesystem::path& directory, const std::string& fileName) {
   static const std::regex pattern(R"(synthetic-(\d{1,5})x(\d{1,5})\.(jpg|png))");
@@ -79,7 +70,7 @@ bool drawSyntheticPhoto(const std::filesystem::path& directory, const std::strin
   static constexpr std::array<const char*, 5> kCats = {"fang", "hermes", "catw3", "sap1", "cheeky-new-image"};
   static constexpr std::array<PhotoMood, 5> kMoods = {PhotoMood::sunny, PhotoMood::dusk, PhotoMood::mint,
                                                       PhotoMood::lilac, PhotoMood::rose};
-  const std::uint64_t hash = stableHash(fileName);
+  const std::uint64_t hash = stableSeed(fileName);
   ui::SharedBitmap sprite = artwork::artworkCatalogue().find(kCats[hash % kCats.size()]);
   if (!sprite) return false;
   const ui::Bitmap photo = syntheticCatPhoto(*sprite, width, height, hash, kMoods[(hash / 7) % kMoods.size()]);

@@ -2,6 +2,7 @@
 // Randomness as the extension sees it: 64-bit words from an injectable source.
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 namespace purrcast {
 
@@ -50,5 +51,16 @@ class ThreadRandomSourceScope {
  private:
   RandomSource* previous_;
 };
+
+// A seed named by a text (FNV-1a): the same from one run and one build to the next, so what is
+// drawn from it (a picture, a layout's random choices) is reproducible.
+inline std::uint64_t stableSeed(std::string_view text) {
+  std::uint64_t hash = 1469598103934665603ULL;
+  for (char character : text) {
+    hash ^= static_cast<unsigned char>(character);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
 
 }  // namespace purrcast
