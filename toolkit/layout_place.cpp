@@ -76,8 +76,9 @@ void placeShape(const ShapeNode& node, const Environment& environment, LayoutNod
   });
 }
 
-// How far past its frame a text is measured at its design size.
-constexpr double kDesignWidthReach = 8;
+// How far past its frame a shrunk text is measured at its design size: a text lacking more than
+// that cannot be helped by any room its row has to spare.
+constexpr double kDesignWidthReach = 4;
 
 void placeText(const TextNode& node, const Rect& frame, ProposedSize proposal, const Environment& environment,
                LayoutNode& out) {
@@ -105,15 +106,14 @@ void placeText(const TextNode& node, const Rect& frame, ProposedSize proposal, c
                            {"y", points(frame.minY() + m.ink.minY())},
                            {"width", points(m.ink.size.width)},
                            {"height", points(m.ink.size.height)}};
-  if (m.scale < 1 || m.truncated) {
+  if (m.scale < 1) {
+    // Measured on as many lines as it was drawn on and at most a few times its frame's width (text
+    // is cut to its proposal before it is shaped): the cost stays with what the frame shows.
     TextOptions design = text.options;
     design.minimumScaleFactor = 1;
-    design.lineLimit = 0;
-    // Bounded, so that the cost stays with what the frame shows (text is cut to its frame before
-    // it is shaped): eight times the frame is wider than any row a text could take instead.
-    const Size bound{std::max(frame.size.width, 1.0) * kDesignWidthReach,
-                     std::max(frame.size.height, text.options.font.size * 2) * kDesignWidthReach};
-    out.attributes["designWidth"] = engine->measure(text.runs, design, {bound.width, bound.height}).size.width;
+    design.lineLimit = text.options.lineLimit > 0 ? text.options.lineLimit : std::max(1, m.lineCount);
+    const double reach = std::max(frame.size.width, 1.0) * kDesignWidthReach;
+    out.attributes["designWidth"] = engine->measure(text.runs, design, {reach, kInfinity}).size.width;
   }
   out.payload = payload([text](DrawRecorder& recorder, const LayoutNode& self, const std::function<void()>&) {
     recorder.text(self.frame, text.runs, text.options, text.color);
