@@ -38,12 +38,6 @@ View cityText(const std::string& city, double size, const Color& colour) {
                         .minimumScaleFactor(0.7));
 }
 
-View temperatureReadout(const std::optional<std::int64_t>& temperature, double size, double minimum,
-                        const Color& colour) {
-  if (!temperature) return View();
-  return figureShadow(PixelReadout{temperatureText(*temperature), size, colour, minimum}.body());
-}
-
 View conditionArt(const CustomCatEntry& entry, double side) {
   if (!entry.iconCode) return View();
   return ui::EnvironmentReader([entry, side](const ui::Environment& environment) {
@@ -107,8 +101,11 @@ View CustomCatWidgetSmallView::body() const {
                             .body()
                       : View();
   View content = ui::VStack({city ? cityText(*city, 9, accent) : View(),
-                             ui::HStack({temperatureReadout(entry.temperature, 34, 24, accent), ui::Spacer(), rain},
-                                        ui::VerticalAlignment::bottom, 6)},
+                             // The readout and the rain accent sit 6 points apart at the least: one
+                             // gap, not one on each side of the spacer, so a three-character reading
+                             // keeps its 34 points beside the accent.
+                             ui::HStack({photoTemperatureReadout(entry.temperature, 34, 24, accent), ui::Spacer(6), rain},
+                                        ui::VerticalAlignment::bottom, 0)},
                             ui::HorizontalAlignment::leading, 2);
   auto emptyView = [theme] {
     View fill;
@@ -153,9 +150,13 @@ View CustomCatWidgetMediumView::body() const {
                                  .minimumScaleFactor(0.7)
                                  .frame(ui::FlexibleFrame{.maxWidth = 130, .alignment = ui::Alignment::trailing}));
   View leading = ui::VStack({rain, city ? cityText(*city, 10, accent) : View(),
-                             temperatureReadout(entry.temperature, 44, 29, accent)},
-                            ui::HorizontalAlignment::leading, 3);
-  View trailing = ui::VStack({conditionArt(entry, 34), quipText}, ui::HorizontalAlignment::trailing, 6);
+                             photoTemperatureReadout(entry.temperature, 44, 29, accent)},
+                            ui::HorizontalAlignment::leading, 3)
+                     .layoutPriority(1);
+  // The quip column is laid out first (at most its 130 points), then the leading column takes the
+  // rest before the spacer does: the readout keeps its design size and the place name gives way.
+  View trailing =
+      ui::VStack({conditionArt(entry, 34), quipText}, ui::HorizontalAlignment::trailing, 6).layoutPriority(2);
   auto emptyView = [theme] {
     View fill;
     if (theme == "kawaii") {
@@ -172,7 +173,8 @@ View CustomCatWidgetMediumView::body() const {
     }
     return ui::ZStack({fill, PhotoWidgetEmptyState{"Add Photo", false}});
   };
-  return ui::HStack({leading, ui::Spacer(), trailing}, ui::VerticalAlignment::bottom, 12)
+  // The two 12-point gaps already part the columns; the spacer itself needs no minimum.
+  return ui::HStack({leading, ui::Spacer(0), trailing}, ui::VerticalAlignment::bottom, 12)
       .frame(ui::FlexibleFrame{.maxWidth = ui::kInfinity, .maxHeight = ui::kInfinity, .alignment = ui::Alignment::bottom})
       .padding(16)
       .containerBackground(PhotoBackdrop{entry.customCatImage, Scrim{0, 0}, Scrim{0.68, 0.56}, emptyView});
@@ -183,9 +185,12 @@ View CustomCatWidgetLargeView::body() const {
   const Color accent = customCatLargeAccent(theme);
   auto reading = currentRainReading();
   auto copy = entry;
+  // The rain timing is a reading: it is laid out first, then the date takes what is left before
+  // the spacer does.
   View rain = reading ? precip::RainAccentView{*reading, entry.widgetTheme, precip::RainAccentView::Size::large,
                                                precip::RainAccentView::Background::photo}
                             .body()
+                            .layoutPriority(2)
                       : View();
   View dateText = ui::EnvironmentReader([copy](const ui::Environment& environment) {
     const ui::DateFormatContext context{environment.locale, environment.timeZone};
@@ -194,7 +199,7 @@ View CustomCatWidgetLargeView::body() const {
                           .foregroundColor(PhotoWidgetStyle::primaryTextColor())
                           .lineLimit(1)
                           .minimumScaleFactor(0.7));
-  });
+  }).layoutPriority(1);
   View timeText = ui::EnvironmentReader([copy](const ui::Environment& environment) {
     const ui::DateFormatContext context{environment.locale, environment.timeZone};
     return textShadow(ui::Text(ui::formatTimeShort(copy.date, context))
@@ -211,7 +216,7 @@ View CustomCatWidgetLargeView::body() const {
                               : View();
   View topRow = ui::HStack({rain, ui::Spacer(), dateText}, ui::VerticalAlignment::firstTextBaseline, 8);
   View bottomRow = ui::HStack(
-      {temperatureReadout(entry.temperature, 54, 39, accent), ui::Spacer(),
+      {photoTemperatureReadout(entry.temperature, 54, 39, accent), ui::Spacer(),
        ui::VStack({conditionArt(entry, 40), ui::HStack({timeText, airQuality}, ui::VerticalAlignment::center, 10)},
                   ui::HorizontalAlignment::trailing, 8)},
       ui::VerticalAlignment::bottom, 16);

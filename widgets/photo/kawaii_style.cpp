@@ -125,8 +125,7 @@ View kawaiiArtwork(const KawaiiWidgetEntry& entry, double side) {
 }
 
 View kawaiiTemperature(const KawaiiWidgetEntry& entry, double size, std::optional<double> minimum) {
-  if (!entry.temperature) return View();
-  return figureShadow(PixelReadout{temperatureText(*entry.temperature), size, kawaiiTextPink(), minimum}.body());
+  return photoTemperatureReadout(entry.temperature, size, minimum, kawaiiTextPink());
 }
 
 }  // namespace
@@ -153,9 +152,14 @@ View KawaiiWidgetMediumView::body() const {
                                 .multilineTextAlignment(ui::TextAlignment::trailing)
                                 .lineLimit(2)
                                 .minimumScaleFactor(0.7));
-  View leading = ui::VStack({cityText, kawaiiTemperature(entry, 44, std::nullopt)}, ui::HorizontalAlignment::leading, 3);
-  View trailing = ui::VStack({kawaiiArtwork(entry, 34), caption}, ui::HorizontalAlignment::trailing, 6);
-  return ui::HStack({leading, ui::Spacer(), trailing}, ui::VerticalAlignment::bottom, 12)
+  // The caption column is laid out first, then the leading column takes the rest before the
+  // spacer does; the place name gives way within it.
+  View leading =
+      ui::VStack({cityText, kawaiiTemperature(entry, 44, std::nullopt)}, ui::HorizontalAlignment::leading, 3)
+          .layoutPriority(1);
+  View trailing = ui::VStack({kawaiiArtwork(entry, 34), caption}, ui::HorizontalAlignment::trailing, 6).layoutPriority(2);
+  // The two 12-point gaps already part the columns; the spacer itself needs no minimum.
+  return ui::HStack({leading, ui::Spacer(0), trailing}, ui::VerticalAlignment::bottom, 12)
       .frame(ui::FlexibleFrame{.maxWidth = ui::kInfinity, .maxHeight = ui::kInfinity, .alignment = ui::Alignment::bottom})
       .padding(16)
       .containerBackground(KawaiiBackdrop{entry.customCatImage, Scrim{0.68, 0.56}, false});

@@ -3,6 +3,7 @@
 #include "content/city_name.h"
 #include "content/themes.h"
 #include "pixel/pixel_glyphs.h"
+#include "pixel/pixel_lettering.h"
 #include "store/suite.h"
 
 namespace purrcast {
@@ -106,6 +107,12 @@ View iconShadow(const View& view) {
 }
 
 std::string temperatureText(std::int64_t temperature) { return std::to_string(temperature) + "°"; }
+
+View photoTemperatureReadout(const std::optional<std::int64_t>& temperature, double size,
+                             std::optional<double> minimum, const Color& colour, double priority) {
+  if (!temperature) return View();
+  return figureShadow(PixelReadout{temperatureText(*temperature), size, colour, minimum}.body()).layoutPriority(priority);
+}
 
 std::optional<std::string> cityLine() {
   auto suite = store::Suite::open(store::kAppGroupIdentifier);

@@ -71,6 +71,13 @@ ui::View diagonalFill(std::vector<ui::Color> colours);
 // The temperature as the pixel readout of the photo widgets: the whole number and "°".
 std::string temperatureText(std::int64_t temperature);
 
+// The temperature readout of every photo widget, in the figure shadow; nothing when there is no
+// temperature. It takes precedence in its row (layout `priority`): a reading is offered the row's
+// width before the labels and spacers beside it, so it keeps its design size wherever that fits
+// and never falls back to cut text while the row has room.
+ui::View photoTemperatureReadout(const std::optional<std::int64_t>& temperature, double size,
+                                 std::optional<double> minimum, const ui::Color& colour, double priority = 1);
+
 // The shared snapshot's "city", shortened and upper-cased; none when absent.
 std::optional<std::string> cityLine();
 

@@ -14,11 +14,6 @@ namespace {
 const ui::FlexibleFrame kFillBottom{.maxWidth = ui::kInfinity, .maxHeight = ui::kInfinity,
                                     .alignment = ui::Alignment::bottom};
 
-View readout(const SuperCuteCatEntry& entry, double size, double minimum, const Color& tint) {
-  if (!entry.temperature) return View();
-  return figureShadow(PixelReadout{temperatureText(*entry.temperature), size, tint, minimum}.body());
-}
-
 View artwork(const SuperCuteCatEntry& entry, double side) {
   if (!entry.iconCode) return View();
   return ui::EnvironmentReader([entry, side](const ui::Environment& environment) {
@@ -80,7 +75,10 @@ View SuperCuteDisplayWidgetView::body() const {
 View SuperCuteSmallWidgetView::body() const {
   const SuperCuteTheme theme = resolveSuperCuteTheme(entry.widgetTheme);
   const Color tint = superCuteTint(theme);
-  return ui::HStack({readout(entry, 34, 24, tint), ui::Spacer(), artwork(entry, 26)}, ui::VerticalAlignment::bottom, 8)
+  // The readout and the artwork sit 8 points apart at the least: one gap, not one on each side of
+  // the spacer, so a three-character reading keeps its 34 points.
+  return ui::HStack({photoTemperatureReadout(entry.temperature, 34, 24, tint), ui::Spacer(8), artwork(entry, 26)},
+                    ui::VerticalAlignment::bottom, 0)
       .frame(kFillBottom)
       .padding(14)
       .containerBackground(SuperCuteBackdrop{entry.customCatImage, theme, Scrim{0, 0}, Scrim{0.66, 0.52}, true});
@@ -89,10 +87,16 @@ View SuperCuteSmallWidgetView::body() const {
 View SuperCuteMediumWidgetView::body() const {
   const SuperCuteTheme theme = resolveSuperCuteTheme(entry.widgetTheme);
   const Color tint = superCuteTint(theme);
-  View leading = ui::VStack({cityText(10, tint), readout(entry, 44, 29, tint)}, ui::HorizontalAlignment::leading, 3);
+  // The quip column is laid out first (at most its 130 points), then the leading column takes the
+  // rest before the spacer does: the readout keeps its design size and the place name gives way.
+  View leading = ui::VStack({cityText(10, tint), photoTemperatureReadout(entry.temperature, 44, 29, tint)},
+                            ui::HorizontalAlignment::leading, 3)
+                     .layoutPriority(1);
   View trailing = ui::VStack({artwork(entry, 34), quipText(entry, 10, 130), airQualityLine(entry, 10)},
-                             ui::HorizontalAlignment::trailing, 6);
-  return ui::HStack({leading, ui::Spacer(), trailing}, ui::VerticalAlignment::bottom, 12)
+                             ui::HorizontalAlignment::trailing, 6)
+                      .layoutPriority(2);
+  // The two 12-point gaps already part the columns; the spacer itself needs no minimum.
+  return ui::HStack({leading, ui::Spacer(0), trailing}, ui::VerticalAlignment::bottom, 12)
       .frame(kFillBottom)
       .padding(16)
       .containerBackground(SuperCuteBackdrop{entry.customCatImage, theme, Scrim{0, 0}, Scrim{0.68, 0.56}, false});
@@ -105,12 +109,19 @@ View SuperCuteLargeWidgetView::body() const {
     const ui::DateFormatContext context{environment.locale, environment.timeZone};
     return textShadow(monospaced(ui::formatTimeShort(environment.now, context), 11)
                           .foregroundColor(PhotoWidgetStyle::primaryTextColor())
-                          .lineLimit(1));
+                          .lineLimit(1)
+                          .fixedSize());
   });
-  View topRow = ui::HStack({cityText(11, tint), ui::Spacer(), time}, ui::VerticalAlignment::firstTextBaseline, 8);
+  // The time is whole at its size; the place name takes the rest of the row before the spacer.
+  View city = cityText(11, tint);
+  if (!city.isEmpty()) city = city.layoutPriority(1);
+  View topRow = ui::HStack({city, ui::Spacer(), time}, ui::VerticalAlignment::firstTextBaseline, 8);
   View trailing = ui::VStack({artwork(entry, 40), quipText(entry, 11, 170), airQualityLine(entry, 11)},
                              ui::HorizontalAlignment::trailing, 8);
-  View bottomRow = ui::HStack({readout(entry, 54, 39, tint), ui::Spacer(), trailing}, ui::VerticalAlignment::bottom, 16);
+  // The readout is laid out first, then the quip column takes the rest before the spacer does.
+  View bottomRow = ui::HStack({photoTemperatureReadout(entry.temperature, 54, 39, tint, 2), ui::Spacer(0),
+                               trailing.layoutPriority(1)},
+                              ui::VerticalAlignment::bottom, 16);
   // The rows sit at the top and bottom edges, over the two scrims.
   return ui::VStack({topRow, ui::Spacer(), bottomRow}, ui::HorizontalAlignment::center, 0)
       .padding(20)
