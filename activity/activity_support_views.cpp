@@ -51,12 +51,14 @@ View ArrivalTimeline::body() const {
                       .font(ui::Font::system(8, ui::FontWeight::regular, ui::FontDesign::monospaced))
                       .foregroundColor(ui::Color::white(0.55))
                       .lineLimit(1)
-                      .minimumScaleFactor(0.7);
+                      .minimumScaleFactor(legibleScale(8, 0.7));
+    // Its own height whatever the column offers: the labels never shrink to fit a height.
     return ui::VStack({ArrivalProgressBar{timeline.windowStart, timeline.eventDate, timeline.tint, timeline.secondary,
                                           timeline.barHeight}
                            .body(),
                        labels},
                       ui::HorizontalAlignment::leading, 3)
+        .fixedSize(false, true)
         .accessibilityHidden();
   });
 }
