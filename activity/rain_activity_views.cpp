@@ -21,14 +21,22 @@ View caption(std::string text, double size, double minimumScale) {
       .minimumScaleFactor(legibleScale(size, minimumScale));
 }
 
-// The header line at its design size: the place takes what the readings leave and is cut when
-// it must be; the temperature and the wet minutes are always whole.
+// The header line in one size, the largest from its design size down to the smallest that holds
+// it whole; past that the place gives way, cut at the smallest size, and the temperature and the
+// wet minutes stay whole.
 View headerLine(const WeatherWidgetAttributes& attributes, const WeatherWidgetAttributes::ContentState& state) {
-  return ui::HStack({ui::Text(activityHeaderPlace(attributes)).lineLimit(1),
-                     ui::Text(activityHeaderReadings(state)).lineLimit(1).fixedSize(true, false).layoutPriority(1)},
-                    ui::VerticalAlignment::firstTextBaseline, 0)
-      .font(Font::system(10))
-      .foregroundColor(Color::white(0.65));
+  constexpr double kDesignSize = 10;
+  const std::string place = activityHeaderPlace(attributes);
+  const std::string readings = activityHeaderReadings(state);
+  std::vector<View> choices;
+  for (double size = kDesignSize; size >= kSmallestActivityText; size -= 1) {
+    choices.push_back(ui::Text(place + readings).font(Font::system(size)).lineLimit(1));
+  }
+  choices.push_back(ui::HStack({ui::Text(place).lineLimit(1),
+                                ui::Text(readings).lineLimit(1).fixedSize(true, false).layoutPriority(1)},
+                               ui::VerticalAlignment::firstTextBaseline, 0)
+                        .font(Font::system(kSmallestActivityText)));
+  return ui::ViewThatFits(std::move(choices), ui::Axes::horizontal).foregroundColor(Color::white(0.65));
 }
 
 // A clock keeps its whole width: it never wraps, and nothing squeezes it.
