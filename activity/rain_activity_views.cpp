@@ -83,7 +83,9 @@ View RainActivityLockScreenView::body() const {
              .font(monospaced(15))
              .foregroundColor(colors.primary)
              .lineLimit(1)
-             .minimumScaleFactor(legibleScale(15, 0.7)),
+             // Shrinks as the design asks and, on a narrow screen, on to the smallest size
+             // rather than lose its minutes.
+             .minimumScaleFactor(kSmallestActivityText / 15),
          headerLine(attributes, state),
          ArrivalTimeline{state.windowStart, state.eventDate, colors.primary, colors.secondary, arrivalLabel(state), 8}.body()},
         ui::HorizontalAlignment::leading, 5)
