@@ -1,4 +1,6 @@
 // The texts and choices of the rain activity: colours, glyph, header line and labels.
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -42,11 +44,17 @@ std::string unicodeUpperCased(std::string_view text) {
   return result;
 }
 
-std::string activityHeaderLine(const WeatherWidgetAttributes& attributes,
-                               const WeatherWidgetAttributes::ContentState& state) {
+double legibleScale(double size, double designScale) {
+  return size > 0 ? std::clamp(std::max(designScale, kSmallestActivityText / size), 0.0, 1.0) : designScale;
+}
+
+std::string activityHeaderPlace(const WeatherWidgetAttributes& attributes) {
+  return unicodeUpperCased(displayCityName(attributes.cityName));
+}
+
+std::string activityHeaderReadings(const WeatherWidgetAttributes::ContentState& state) {
   constexpr std::string_view kSeparator = " · ";
-  std::string line = unicodeUpperCased(displayCityName(attributes.cityName));
-  line += kSeparator;
+  std::string line(kSeparator);
   line += std::to_string(state.temperatureCelsius) + "°";
   if (!state.isPrecipitating) {
     if (const auto run = firstWetRunLength(state.minuteBands); run && *run >= 2) {
@@ -55,6 +63,11 @@ std::string activityHeaderLine(const WeatherWidgetAttributes& attributes,
     }
   }
   return line;
+}
+
+std::string activityHeaderLine(const WeatherWidgetAttributes& attributes,
+                               const WeatherWidgetAttributes::ContentState& state) {
+  return activityHeaderPlace(attributes) + activityHeaderReadings(state);
 }
 
 std::string activityAccessibilityLabel(const WeatherWidgetAttributes& attributes,

@@ -45,18 +45,22 @@ View ArrivalProgressBar::body() const {
 View ArrivalTimeline::body() const {
   return ui::EnvironmentReader([timeline = *this](const ui::Environment& environment) {
     const ui::DateFormatContext dates{environment.locale, environment.timeZone};
-    View labels = ui::HStack({ui::Text("NOW"), ui::Spacer(4),
+    // The labels take the row's room before the space between them does.
+    View labels = ui::HStack({ui::Text("NOW").layoutPriority(1), ui::Spacer(4),
                               ui::Text(timeline.arrivalLabel + " " +
-                                       ui::formatWithTemplate(timeline.eventDate, "jm", dates))})
+                                       ui::formatWithTemplate(timeline.eventDate, "jm", dates))
+                                  .layoutPriority(1)})
                       .font(ui::Font::system(8, ui::FontWeight::regular, ui::FontDesign::monospaced))
                       .foregroundColor(ui::Color::white(0.55))
                       .lineLimit(1)
-                      .minimumScaleFactor(0.7);
+                      .minimumScaleFactor(legibleScale(8, 0.7));
+    // Its own height whatever the column offers: the labels never shrink to fit a height.
     return ui::VStack({ArrivalProgressBar{timeline.windowStart, timeline.eventDate, timeline.tint, timeline.secondary,
                                           timeline.barHeight}
                            .body(),
                        labels},
                       ui::HorizontalAlignment::leading, 3)
+        .fixedSize(false, true)
         .accessibilityHidden();
   });
 }

@@ -29,7 +29,10 @@ ActivityColors activityColors(std::string_view typeLabel, ui::ColorScheme scheme
 std::string precipGlyphAssetName(std::string_view typeLabel, std::int64_t peakBand, ui::ColorScheme scheme);
 // Length of the first run of wet minutes; none when there is none or it reaches the end.
 std::optional<int> firstWetRunLength(const std::vector<std::int64_t>& minuteBands);
-// "DUBLIN · 14° · 3 MIN OF RAIN".
+// "DUBLIN · 14° · 3 MIN OF RAIN": the place, then the readings (" · 14° · 3 MIN OF RAIN"), drawn
+// apart so the place can give way to them.
+std::string activityHeaderPlace(const WeatherWidgetAttributes& attributes);
+std::string activityHeaderReadings(const WeatherWidgetAttributes::ContentState& state);
 std::string activityHeaderLine(const WeatherWidgetAttributes& attributes, const WeatherWidgetAttributes::ContentState& state);
 // "Rain in 12 min in Dublin. Currently 14 degrees, Cloudy."
 std::string activityAccessibilityLabel(const WeatherWidgetAttributes& attributes,
@@ -38,6 +41,11 @@ std::string activityAccessibilityLabel(const WeatherWidgetAttributes& attributes
 std::string arrivalLabel(const WeatherWidgetAttributes::ContentState& state);
 // "UNTIL DRY" while it falls, else "UNTIL " and the kind upper-cased.
 std::string untilCaption(const WeatherWidgetAttributes::ContentState& state);
+// The smallest text the activity draws, in points: a text the design lets shrink further stops
+// here, and a place name gives way by being cut instead.
+inline constexpr double kSmallestActivityText = 7;
+// The design's shrink factor for a text of `size` points, raised so it stops at the smallest size.
+double legibleScale(double size, double designScale);
 // Upper case by Unicode rules ("Zürich" -> "ZÜRICH").
 std::string unicodeUpperCased(std::string_view text);
 

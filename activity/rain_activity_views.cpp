@@ -1,6 +1,5 @@
 // The rain activity's banner on the lock screen and its Dynamic Island regions.
 #include "activity/live_activity.h"
-#include "content/city_name.h"
 
 namespace purrcast {
 
@@ -19,7 +18,30 @@ View caption(std::string text, double size, double minimumScale) {
       .font(Font::system(size))
       .foregroundColor(Color::white(0.65))
       .lineLimit(1)
-      .minimumScaleFactor(minimumScale);
+      .minimumScaleFactor(legibleScale(size, minimumScale));
+}
+
+// The header line in one size, the largest from its design size down to the smallest that holds
+// it whole; past that the place gives way, cut at the smallest size, and the temperature and the
+// wet minutes stay whole.
+View headerLine(const WeatherWidgetAttributes& attributes, const WeatherWidgetAttributes::ContentState& state) {
+  constexpr double kDesignSize = 10;
+  const std::string place = activityHeaderPlace(attributes);
+  const std::string readings = activityHeaderReadings(state);
+  std::vector<View> choices;
+  for (double size = kDesignSize; size >= kSmallestActivityText; size -= 1) {
+    choices.push_back(ui::Text(place + readings).font(Font::system(size)).lineLimit(1));
+  }
+  choices.push_back(ui::HStack({ui::Text(place).lineLimit(1),
+                                ui::Text(readings).lineLimit(1).fixedSize(true, false).layoutPriority(1)},
+                               ui::VerticalAlignment::firstTextBaseline, 0)
+                        .font(Font::system(kSmallestActivityText)));
+  return ui::ViewThatFits(std::move(choices), ui::Axes::horizontal).foregroundColor(Color::white(0.65));
+}
+
+// A clock keeps its whole width: it never wraps, and nothing squeezes it.
+View wholeCountdown(Date eventDate, double size, Color tint) {
+  return EventCountdown{eventDate, monospaced(size), tint}.body().lineLimit(1).fixedSize(true, false);
 }
 
 // The banner's own background: the system's tint, the kind's glow and its outline.
@@ -57,16 +79,23 @@ View RainActivityLockScreenView::body() const {
         ui::RoundedRectangle(10).fill(tileFill).stroke(colors.primary.withOpacity(0.35), 1));
 
     View details = ui::VStack(
-        {ui::Text(state.headline).font(monospaced(15)).foregroundColor(colors.primary).lineLimit(1).minimumScaleFactor(0.7),
-         caption(activityHeaderLine(attributes, state), 10, 0.6),
+        {ui::Text(state.headline)
+             .font(monospaced(15))
+             .foregroundColor(colors.primary)
+             .lineLimit(1)
+             // Shrinks as the design asks and, on a narrow screen, on to the smallest size
+             // rather than lose its minutes.
+             .minimumScaleFactor(kSmallestActivityText / 15),
+         headerLine(attributes, state),
          ArrivalTimeline{state.windowStart, state.eventDate, colors.primary, colors.secondary, arrivalLabel(state), 8}.body()},
         ui::HorizontalAlignment::leading, 5)
-                       // The texts and the bar take the room first; the spacer only keeps them apart.
+                       // Every line at its own height (the banner grows to hold them); the texts
+                       // and the bar take the room first, the spacer only keeps them apart.
+                       .fixedSize(false, true)
                        .layoutPriority(1);
 
-    // The countdown keeps its whole width: a clock never wraps.
-    View countdown = EventCountdown{state.eventDate, monospaced(22), Color::white()}.body().lineLimit(1).fixedSize(true, false).frame(
-        ui::FlexibleFrame{62, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ui::Alignment::trailing});
+    View countdown = wholeCountdown(state.eventDate, 22, Color::white())
+                         .frame(ui::FlexibleFrame{.minWidth = 62, .alignment = ui::Alignment::trailing});
 
     // One accessibility element: the label speaks for the children, which are hidden.
     return ui::HStack({tile, details, ui::Spacer(4), countdown}, ui::VerticalAlignment::center, 12)
@@ -89,25 +118,41 @@ DynamicIslandDescription WeatherWidgetLiveActivity::dynamicIsland(const Activity
   const ActivityColors colors = activityColors(state.typeLabel, ui::ColorScheme::dark);
   DynamicIslandDescription island;
 
-  island.expandedLeading = forceDarkScheme(ui::HStack(
-      {PrecipGlyph{state.typeLabel, state.peakBand, 26}.body(),
-       ui::VStack({ui::Text(std::to_string(state.temperatureCelsius) + "°").font(monospaced(24)).foregroundColor(Color::white()),
-                   caption(unicodeUpperCased(displayCityName(attributes.cityName)), 9, 0.6)},
-                  ui::HorizontalAlignment::leading, 2)},
-      ui::VerticalAlignment::center, 8));
+  // Each region keeps its own height: its texts never shrink to fit one.
+  island.expandedLeading = forceDarkScheme(
+      ui::HStack({PrecipGlyph{state.typeLabel, state.peakBand, 26}.body(),
+                  ui::VStack({ui::Text(std::to_string(state.temperatureCelsius) + "°")
+                                  .font(monospaced(24))
+                                  .foregroundColor(Color::white())
+                                  .lineLimit(1)
+                                  .fixedSize(true, false),
+                              caption(activityHeaderPlace(attributes), 9, 0.6)},
+                             ui::HorizontalAlignment::leading, 2)},
+                 ui::VerticalAlignment::center, 8)
+          .fixedSize(false, true));
 
   island.expandedTrailing = forceDarkScheme(
-      ui::VStack({EventCountdown{state.eventDate, monospaced(26), colors.primary}.body(), caption(untilCaption(state), 9, 0.6)},
-                 ui::HorizontalAlignment::trailing, 2));
+      ui::VStack({wholeCountdown(state.eventDate, 26, colors.primary), caption(untilCaption(state), 9, 0.6)},
+                 ui::HorizontalAlignment::trailing, 2)
+          .fixedSize(true, true));
 
-  island.expandedBottom = forceDarkScheme(ui::VStack(
-      {ArrivalTimeline{state.windowStart, state.eventDate, colors.primary, colors.secondary, arrivalLabel(state), 8}.body(),
-       ui::Text(unicodeUpperCased(state.headline)).font(monospaced(11)).foregroundColor(colors.primary).lineLimit(1).minimumScaleFactor(0.6)},
-      ui::HorizontalAlignment::center, 6));
+  island.expandedBottom = forceDarkScheme(
+      ui::VStack({ArrivalTimeline{state.windowStart, state.eventDate, colors.primary, colors.secondary, arrivalLabel(state), 8}.body(),
+                  ui::Text(unicodeUpperCased(state.headline))
+                      .font(monospaced(11))
+                      .foregroundColor(colors.primary)
+                      .lineLimit(1)
+                      .minimumScaleFactor(legibleScale(11, 0.6))},
+                 ui::HorizontalAlignment::center, 6)
+          .fixedSize(false, true));
 
   island.compactLeading = forceDarkScheme(PrecipGlyph{state.typeLabel, state.peakBand, 18}.body());
-  island.compactTrailing = forceDarkScheme(EventCountdown{state.eventDate, monospaced(13), colors.primary}.body().frame(
-      ui::FlexibleFrame{std::nullopt, std::nullopt, 46, std::nullopt, std::nullopt, std::nullopt, ui::Alignment::center}));
+  // At most 46 points wide: a long countdown ("100:00") stays on one line and shrinks to fit.
+  island.compactTrailing = forceDarkScheme(EventCountdown{state.eventDate, monospaced(13), colors.primary}
+                                               .body()
+                                               .lineLimit(1)
+                                               .minimumScaleFactor(legibleScale(13, 0))
+                                               .frame(ui::FlexibleFrame{.maxWidth = 46}));
   island.minimal = forceDarkScheme(PrecipGlyph{state.typeLabel, state.peakBand, 16}.body());
   island.keylineTint = colors.primary;
   island.widgetURL = std::string(kActivityWidgetURL);
@@ -124,7 +169,8 @@ View activityPresentationView(const WeatherWidgetAttributes& attributes, const W
   switch (presentation) {
     case ActivityPresentation::expanded:
       // Leading and trailing flank the camera at the top; the bottom region spans the width.
-      return ui::VStack({ui::HStack({island.expandedLeading, ui::Spacer(), island.expandedTrailing},
+      // The leading region takes the room before the space beside the camera does.
+      return ui::VStack({ui::HStack({island.expandedLeading.layoutPriority(1), ui::Spacer(), island.expandedTrailing},
                                     ui::VerticalAlignment::top, 8),
                          island.expandedBottom},
                         ui::HorizontalAlignment::center, 10)

@@ -121,5 +121,81 @@ TEST(ActivityViews, CompactAndMinimal) {
   EXPECT_DOUBLE_EQ(configuration["keylineTint"]["red"].get<double>(), ui::SystemColor::purple.dark.red);
 }
 
+std::string sourceOf(const ui::LayoutNode* node) {
+  const auto found = node->attributes.find("source");
+  return found != node->attributes.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// The drawn text whose source is `source`, or nullptr.
+const ui::LayoutNode* textNode(const ui::LayoutNode& root, const std::string& source) {
+  for (const auto* node : root.findAll("Text")) {
+    if (sourceOf(node) == source) return node;
+  }
+  return nullptr;
+}
+
+double fontSize(const ui::LayoutNode* node) {
+  if (node == nullptr) return 0;
+  const auto found = node->attributes.find("fontSize");
+  return found != node->attributes.end() && found->is_number() ? found->get<double>() : 0;
+}
+
+TEST(ActivityLegibility, LabelRowAndCaptionsAtTheirDesignSize) {
+  // Each column keeps its own height, so nothing shrinks to fit one: the label row at 8 points on
+  // the banner and in the island, the island's captions at 9, the header at 10.
+  const auto demo = activityDemo("dry", kActivityTestNow);
+  ASSERT_TRUE(demo);
+  const auto banner = testing::layOut(demo->attributes, demo->state, ActivityPresentation::lockScreen);
+  EXPECT_EQ(fontSize(textNode(banner, "NOW")), 8);
+  EXPECT_EQ(fontSize(textNode(banner, "RAIN 2:39 PM")), 8);
+  EXPECT_EQ(fontSize(textNode(banner, "DUBLIN · 14° · 5 MIN OF RAIN")), 10);
+  EXPECT_EQ(fontSize(textNode(banner, "Rain in 9 min")), 15);
+  const auto expanded = testing::layOut(demo->attributes, demo->state, ActivityPresentation::expanded);
+  EXPECT_EQ(fontSize(textNode(expanded, "NOW")), 8);
+  EXPECT_EQ(fontSize(textNode(expanded, "UNTIL RAIN")), 9);
+  EXPECT_EQ(fontSize(textNode(expanded, "DUBLIN")), 9);
+}
+
+TEST(ActivityLegibility, ThePlaceGivesWayToTheReadings) {
+  const WeatherWidgetAttributes longPlace{"Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch, Anglesey"};
+  const State state = dublinState(false, {0, 1, 1, 1, 0});
+  const auto banner = testing::layOut(longPlace, state, ActivityPresentation::lockScreen);
+  const auto* readings = textNode(banner, " · 14° · 3 MIN OF RAIN");
+  ASSERT_NE(readings, nullptr);
+  EXPECT_FALSE(readings->attributes.value("truncated", false));
+  const auto* place = textNode(banner, "LLANFAIRPWLLGWYNGYLLGOGERYCHWYRNDROBWLLLLANTYSILIOGOGOGOCH");
+  ASSERT_NE(place, nullptr);
+  EXPECT_TRUE(place->attributes.value("truncated", false));
+  EXPECT_EQ(fontSize(place), 7);  // the line shrank as far as it may before the name was cut
+
+  // A name that fits once the whole line is smaller keeps the line in one size.
+  const auto longer = testing::layOut(WeatherWidgetAttributes{"Truth or Consequences, New Mexico"},
+                                        dublinState(false, {0, 1, 1, 1, 1, 1, 1, 1, 1, 0}), ActivityPresentation::lockScreen);
+  const auto* line = textNode(longer, "TRUTH OR CONSEQUENCES · 14° · 8 MIN OF RAIN");
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->attributes.value("truncated", false));
+  EXPECT_GE(fontSize(line), 7);
+  EXPECT_LT(fontSize(line), 10);
+
+  // Nothing in any presentation is drawn under 7 points.
+  for (auto presentation : {ActivityPresentation::lockScreen, ActivityPresentation::expanded, ActivityPresentation::compact}) {
+    for (const auto* text : testing::layOut(longPlace, state, presentation).findAll("Text")) {
+      if (sourceOf(text).empty()) continue;
+      EXPECT_GE(fontSize(text), 7 - 1e-9) << sourceOf(text);
+    }
+  }
+}
+
+TEST(ActivityLegibility, ALongCountdownStaysOnOneLineInTheCompactIsland) {
+  State state = dublinState(false, {});
+  state.eventDate = kActivityTestNow + 100 * 60;
+  const auto compact = testing::layOut(WeatherWidgetAttributes{"Dublin"}, state, ActivityPresentation::compact);
+  const auto* countdown = textNode(compact, "100:00");
+  ASSERT_NE(countdown, nullptr);
+  EXPECT_EQ(countdown->attributes.value("lines", 0), 1);
+  EXPECT_FALSE(countdown->attributes.value("truncated", false));
+  EXPECT_LE(countdown->frame.size.width, 46 + 1e-9);
+}
+
 }  // namespace
 }  // namespace purrcast

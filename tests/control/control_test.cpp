@@ -3,6 +3,8 @@
 #include "control/weather_widget_control.h"
 #include "precip/nowcast.h"
 #include "tests/support/temporary_groups.h"
+#include "toolkit/layout.h"
+#include "toolkit/render.h"
 #include "toolkit/testing/golden.h"
 #include "artwork/artwork.h"
 
@@ -95,7 +97,7 @@ TEST(ControlIntent, OpensTheAppAndReturnsNothing) {
   EXPECT_EQ(WeatherWidgetControl::kind, "com.morva.morva-weather.WeatherWidget");
 }
 
-TEST(ControlGoldens, PreviewAndNoData) {
+ui::RenderRequest controlRequest() {
   ui::RenderRequest request;
   request.family = ui::WidgetFamily::control;
   request.colorScheme = ui::ColorScheme::dark;
@@ -104,6 +106,31 @@ TEST(ControlGoldens, PreviewAndNoData) {
   request.services = ui::defaultServices();
   request.services.imageCatalogue =
       std::shared_ptr<const ui::ImageCatalogue>(&artwork::artworkCatalogue(), [](const ui::ImageCatalogue*) {});
+  return request;
+}
+
+TEST(ControlLegibility, TheTextLineIsOneLineWhenItFitsAndNeverLosesItsMinutes) {
+  struct Case {
+    std::string headline;
+    int lines;
+  };
+  const std::vector<Case> cases = {{"Rain in 12 min", 1}, {"Rain stopping", 1}, {"Wintry mix stops in 59 min", 2}};
+  for (const auto& [headline, lines] : cases) {
+    const Value value{11, "cloud.sun.fill", "Partly Cloudy", "Dublin", headline};
+    const auto root = ui::layoutWidget(controlView(value), controlRequest()).content.root;
+    const ui::LayoutNode* line = nullptr;
+    for (const auto* text : root.findAll("Text")) {
+      const auto source = text->attributes.find("source");
+      if (source != text->attributes.end() && source->is_string() && source->get<std::string>() == headline) line = text;
+    }
+    ASSERT_NE(line, nullptr) << headline;
+    EXPECT_EQ(line->attributes.value("lines", 0), lines) << headline;
+    EXPECT_FALSE(line->attributes.value("truncated", false)) << headline;
+  }
+}
+
+TEST(ControlGoldens, PreviewAndNoData) {
+  const ui::RenderRequest request = controlRequest();
   const std::filesystem::path goldens(PURRCAST_CONTROL_GOLDENS);
   const Value withCondition{14, "cloud.sun.fill", "Partly Cloudy", "Dublin", std::nullopt};
   ui::testing::expectMatchesGolden(ui::renderToImage(controlView(WeatherWidgetControl::Provider{}.previewValue()), request),
