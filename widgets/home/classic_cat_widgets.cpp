@@ -41,8 +41,8 @@ View cityPill(const std::string& city) {
                         .padding(Edges::horizontal, 12)
                         .padding(Edges::vertical, 5)
                         .background(ui::Capsule().fill(Color::black(0.25)).stroke(Color::white(0.1), 0.5));
-  // The pill is offered the row's width before the spacers share what is left.
-  const View row = ui::HStack({ui::Spacer(), pill.layoutPriority(1), ui::Spacer()});
+  // The pill is offered the row's whole width before the spacers share what is left.
+  const View row = ui::HStack({ui::Spacer(0), pill.layoutPriority(1), ui::Spacer(0)});
   // The gap above the pill is the design's 12 points where the column has them; in a shorter
   // column it gives way before the pill's text shrinks.
   ui::FlexibleFrame topGap;
