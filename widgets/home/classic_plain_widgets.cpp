@@ -53,10 +53,10 @@ View FinleyCatWidgetEntryView::body() const {
                                                  .foregroundColor(Color::white())
                                                  .lineLimit(1)
                                                  .minimumScaleFactor(0.6));
-  const View row = ui::HStack({CinematicWeatherIcon{entry, 34},
-                               shrinkablePicture(kSoftShadow.apply(pixelPicture("finley")), 42, 28),
-                               temperature.layoutPriority(1)},
-                              ui::VerticalAlignment::center, 4);
+  const View row = ui::HStack(
+      {CinematicWeatherIcon{entry, 34}, shrinkablePicture(kSoftShadow.apply(pixelPicture("finley")), 42, 28),
+       temperature.layoutPriority(1)},
+      ui::VerticalAlignment::center, 4);
   const View airQuality =
       entry.aqi ? monoText("AQI: " + std::to_string(*entry.aqi), 8).foregroundColor(Color::white(0.7))
                 : View();
