@@ -41,9 +41,13 @@ View cityPill(const std::string& city) {
                         .padding(Edges::horizontal, 12)
                         .padding(Edges::vertical, 5)
                         .background(ui::Capsule().fill(Color::black(0.25)).stroke(Color::white(0.1), 0.5));
-  // The pill is offered the row's width before the spacers share what is left.
-  return ui::HStack({ui::Spacer(), pill.layoutPriority(1), ui::Spacer()})
-      .padding(Edges::top, 12)
+  // The pill is offered the row's whole width before the spacers share what is left.
+  const View row = ui::HStack({ui::Spacer(0), pill.layoutPriority(1), ui::Spacer(0)});
+  // The gap above the pill is the design's 12 points where the column has them; in a shorter
+  // column it gives way before the pill's text shrinks.
+  ui::FlexibleFrame topGap;
+  topGap.maxHeight = 12;
+  return ui::VStack({ui::Spacer(0).frame(topGap), row.layoutPriority(1)}, ui::HorizontalAlignment::center, 0)
       .padding(Edges::horizontal, 8);
 }
 
@@ -68,7 +72,10 @@ View CatWidgetEntryView::body() const {
           .padding(Edges::bottom, 2);
   const View temperature = kSoftShadow.apply(PixelReadout{temperatureText(entry), 29, Color::white(), 24})
                                .padding(Edges::bottom, 10);
-  return ui::VStack({showsPill ? cityPill(*entry.city) : View(), ui::Spacer(), pictures, temperature},
+  // The pictures and the temperature are sized first, then the pill, and the spacer takes what
+  // is left: the column is about as tall as the small widget's content area.
+  return ui::VStack({showsPill ? cityPill(*entry.city).layoutPriority(1) : View(), ui::Spacer(0),
+                     pictures.layoutPriority(2), temperature.layoutPriority(2)},
                     ui::HorizontalAlignment::center, 0)
       .containerBackground(themedBackground(entry));
 }

@@ -12,6 +12,14 @@ using ui::Color;
 using ui::Edges;
 using ui::View;
 
+// A picture `side` points square that may narrow to `narrowest` when its row is short of room.
+View shrinkablePicture(const View& picture, double side, double narrowest) {
+  ui::FlexibleFrame frame;
+  frame.minWidth = narrowest;
+  frame.maxWidth = side;
+  return picture.frame(frame).frame(std::nullopt, side);
+}
+
 View monoText(const std::string& text, double size) {
   return ui::Text(text).font(size, ui::FontWeight::regular, ui::FontDesign::monospaced);
 }
@@ -38,13 +46,16 @@ View DarkWeatherWidgetEntryView::body() const {
 View FinleyCatWidgetEntryView::body() const {
   const View place =
       entry.city ? AdaptiveCityName{*entry.city, 9, 0.9}.body().padding(Edges::top, 8) : View();
-  // The row is as wide as the content area; a long reading shrinks rather than wrapping.
+  // The row is as wide as the content area. The temperature is sized first and takes its whole
+  // width; where the row cannot hold it beside the pictures at their sizes, Finley gives way
+  // (down to two thirds), and only then does the reading shrink.
   const View temperature = kSoftShadow.apply(monoText(temperatureText(entry), 24)
                                                  .foregroundColor(Color::white())
                                                  .lineLimit(1)
                                                  .minimumScaleFactor(0.6));
   const View row = ui::HStack(
-      {CinematicWeatherIcon{entry, 34}, kSoftShadow.apply(pixelPicture("finley").frame(42, 42)), temperature},
+      {CinematicWeatherIcon{entry, 34}, shrinkablePicture(kSoftShadow.apply(pixelPicture("finley")), 42, 28),
+       temperature.layoutPriority(1)},
       ui::VerticalAlignment::center, 4);
   const View airQuality =
       entry.aqi ? monoText("AQI: " + std::to_string(*entry.aqi), 8).foregroundColor(Color::white(0.7))

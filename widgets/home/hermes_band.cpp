@@ -42,9 +42,12 @@ View hermesMediumBandView(const SimpleEntry& entry) {
   const View reading = ui::VStack({BandLabel{hermesPlaceLabel(entry), bandGrey, 10},
                                    PixelReadout{temperatureText(entry), 39, bandBlack, 24}},
                                   ui::HorizontalAlignment::leading, 8);
-  const View content = ui::HStack({bandArtwork(66), reading.layoutPriority(1), ui::Spacer(),
-                                   ui::VStack(cells, ui::HorizontalAlignment::leading, 10)},
-                                  ui::VerticalAlignment::center, 16);
+  // The cells keep their whole width (a humidity of 9 must not become "…"); a long place name
+  // gives way before them, the temperature beside it keeps the width the cells leave.
+  const View content = ui::HStack(
+      {bandArtwork(66), reading.layoutPriority(1), ui::Spacer(0),
+       ui::VStack(cells, ui::HorizontalAlignment::leading, 10).fixedSize(true, false).layoutPriority(2)},
+      ui::VerticalAlignment::center, 16);
   return BandShoutBody{bandAccent(entry.bandTheme), content};
 }
 

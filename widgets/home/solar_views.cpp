@@ -110,8 +110,11 @@ View SolarWhiskersMediumView::body() const {
                           ui::VerticalAlignment::center, 4)
                    .font(10, FontWeight::regular, FontDesign::monospaced)
                    .foregroundColor(Color::white(0.8));
-  View name = ui::Text("Solar Whiskers").font(10).foregroundColor(Color::white(0.9)).lineLimit(1);
-  View header = ui::HStack({place, ui::Spacer(), name}, ui::VerticalAlignment::center).padding(Edges::bottom, 12);
+  View name = ui::Text("Solar Whiskers").font(10).foregroundColor(Color::white(0.9)).lineLimit(1).fixedSize();
+  // The title keeps its width and the place takes the rest before the spacer: a long place name is
+  // cut only where the header is full.
+  View header = ui::HStack({place.layoutPriority(1), ui::Spacer(), name}, ui::VerticalAlignment::center)
+                    .padding(Edges::bottom, 12);
 
   View track = daylightTrack(entry).frame(std::nullopt, 20).padding(Edges::bottom, 12);
 

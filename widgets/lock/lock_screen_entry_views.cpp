@@ -21,14 +21,30 @@ std::string symbolOrQuestionMark(const SimpleEntry& entry) {
 
 Font monospaced(double size) { return Font::system(size, FontWeight::regular, FontDesign::monospaced); }
 
-}  // namespace
 
-View LockScreenInlineEntryView::body() const {
+View inlineLine(const SimpleEntry& entry, const std::string& place) {
   std::vector<ui::TextRun> runs;
   runs.push_back(ui::TextRun{lockScreenTemperatureText(entry) + " ", {}, {}, {}});
   runs.push_back(ui::TextRun{"", {}, {}, symbolOrQuestionMark(entry)});
-  runs.push_back(ui::TextRun{" " + lockScreenPlaceText(entry), {}, {}, {}});
-  return ui::Text(std::move(runs)).font(monospaced(10));
+  if (!place.empty()) runs.push_back(ui::TextRun{" " + place, {}, {}, {}});
+  return ui::Text(std::move(runs)).font(monospaced(10)).lineLimit(1);
+}
+
+// Lengths the place name is cut to, longest first, when the whole line does not fit.
+constexpr std::size_t kInlinePlaceLengths[] = {24, 16, 10};
+
+}  // namespace
+
+View LockScreenInlineEntryView::body() const {
+  // The line holds one row: the place name gives way (shortened, at last left out) so the
+  // temperature is never cut.
+  const std::string place = lockScreenPlaceText(entry);
+  std::vector<View> candidates{inlineLine(entry, place)};
+  for (const std::size_t length : kInlinePlaceLengths) {
+    if (characterCount(place) > length) candidates.push_back(inlineLine(entry, firstCharacters(place, length)));
+  }
+  candidates.push_back(inlineLine(entry, ""));
+  return ui::ViewThatFits(std::move(candidates), ui::Axes::horizontal);
 }
 
 View LockScreenCircularEntryView::body() const {

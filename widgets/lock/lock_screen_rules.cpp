@@ -1,6 +1,6 @@
 // The pure rules of the lock-screen widgets: the switcher table and the shared texts.
 #include <unicode/ubrk.h>
-#include <unicode/ustring.h>
+#include <unicode/utext.h>
 
 #include <cstdio>
 #include <memory>
@@ -89,20 +89,36 @@ std::string lockScreenPlaceText(const SimpleEntry& entry) {
   return "Weather";
 }
 
-std::size_t characterCount(std::string_view text) {
-  if (text.empty()) return 0;
+namespace {
+
+// Where each character (grapheme cluster) of UTF-8 text ends, as byte offsets.
+std::vector<std::size_t> characterEnds(std::string_view text) {
+  std::vector<std::size_t> ends;
+  if (text.empty()) return ends;
   UErrorCode status = U_ZERO_ERROR;
-  std::vector<UChar> utf16(text.size() + 1);
-  int32_t length = 0;
-  u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &length, text.data(),
-                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) return text.size();
+  std::unique_ptr<UText, decltype(&utext_close)> utf8(
+      utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
   std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> breaks(
-      ubrk_open(UBRK_CHARACTER, "en_US", utf16.data(), length, &status), &ubrk_close);
-  if (U_FAILURE(status) || !breaks) return text.size();
-  std::size_t count = 0;
-  for (int32_t boundary = ubrk_next(breaks.get()); boundary != UBRK_DONE; boundary = ubrk_next(breaks.get())) ++count;
-  return count;
+      ubrk_open(UBRK_CHARACTER, "en_US", nullptr, 0, &status), &ubrk_close);
+  if (U_SUCCESS(status) && breaks) ubrk_setUText(breaks.get(), utf8.get(), &status);
+  if (U_FAILURE(status) || !breaks) {
+    for (std::size_t end = 1; end <= text.size(); ++end) ends.push_back(end);
+    return ends;
+  }
+  for (int32_t boundary = ubrk_next(breaks.get()); boundary != UBRK_DONE; boundary = ubrk_next(breaks.get())) {
+    ends.push_back(static_cast<std::size_t>(boundary));
+  }
+  return ends;
+}
+
+}  // namespace
+
+std::size_t characterCount(std::string_view text) { return characterEnds(text).size(); }
+
+std::string firstCharacters(std::string_view text, std::size_t count) {
+  const std::vector<std::size_t> ends = characterEnds(text);
+  if (ends.size() <= count) return std::string(text);
+  return std::string(text.substr(0, count == 0 ? 0 : ends[count - 1])) + "…";
 }
 
 double lockScreenPlaceTextSize(std::string_view placeText) {

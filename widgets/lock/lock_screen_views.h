@@ -51,6 +51,8 @@ std::string lockScreenTemperatureText(const SimpleEntry& entry);
 std::string lockScreenPlaceText(const SimpleEntry& entry);
 // Characters as a reader counts them (grapheme clusters).
 std::size_t characterCount(std::string_view text);
+// The first `count` characters followed by "…", or the whole text when it is no longer.
+std::string firstCharacters(std::string_view text, std::size_t count);
 // 10 points below 11 characters, 9 up to 15, 8 from 16.
 double lockScreenPlaceTextSize(std::string_view placeText);
 // Marks the view for the accent group, but only when the host renders in accented mode.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "classic_test_support.h"
+#include "content/city_name.h"
 #include "widgets/home/classic_widgets.h"
 
 namespace purrcast {
@@ -222,6 +223,33 @@ TEST(ClassicWidgets, PixelTemperaturesUseTheirReadoutSizes) {
     ASSERT_NE(readout, nullptr);
     EXPECT_EQ(readout->type, "PixelNumber");
     EXPECT_DOUBLE_EQ(readout->frame.size.height, height);
+  }
+}
+
+TEST(ClassicWidgets, CatWidgetPillKeepsItsTwelvePointsInTheSmallWidget) {
+  SimpleEntry entry = sampleEntry();
+  for (const char* city : {"Paris", "Dublin, Ireland", "Reykjavík"}) {
+    entry.city = city;
+    const auto laidOut = small(CatWidgetEntryView{entry}.body());
+    const auto* pill = laidOut.nodeWithText(displayCityName(city));
+    ASSERT_NE(pill, nullptr) << city;
+    EXPECT_DOUBLE_EQ(pill->attributes.value("fontSize", 0.0), 12) << city;
+    EXPECT_DOUBLE_EQ(laidOut.nodeWithText("32°")->frame.size.height, 29) << city;
+  }
+}
+
+// Finley gives way before the temperature: on every screen the reading is whole.
+TEST(ClassicWidgets, FinleyTemperatureStaysWholeOnEveryScreen) {
+  SimpleEntry entry = sampleEntry();
+  for (const std::int64_t temperature : {-40, 104, 7}) {
+    entry.temperature = temperature;
+    const std::string reading = std::to_string(temperature) + "°";
+    for (const ui::ScreenClass& screen : ui::screenClasses()) {
+      ui::RenderRequest request = requestFor(WidgetFamily::systemSmall, ColorScheme::light);
+      request.screen = screen;
+      const auto laidOut = layOut(FinleyCatWidgetEntryView{entry}.body(), request);
+      EXPECT_TRUE(laidOut.hasText(reading)) << reading << " on " << screen.name();
+    }
   }
 }
 

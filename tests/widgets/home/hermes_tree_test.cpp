@@ -173,5 +173,29 @@ TEST(HermesWidget, MediumBandCellsFollowHumidityAndAirQuality) {
   }
 }
 
+// A long place name gives way to the cells: on every screen the readings stay whole and at their
+// design height, and only the place label may be cut.
+TEST(HermesWidget, MediumBandKeepsItsReadingsWholeBesideALongPlaceName) {
+  SimpleEntry entry = sampleEntry();
+  entry.bandTheme = band_theme::bandAcid;
+  entry.city = "San Cristóbal de las Casas, Chiapas, México";
+  entry.temperature = -12;
+  entry.humidity = 9;
+  entry.aqi = 153;
+  for (const ui::ScreenClass& screen : ui::screenClasses()) {
+    ui::RenderRequest request = requestFor(WidgetFamily::systemMedium, ColorScheme::light, true);
+    request.screen = screen;
+    const auto laidOut = layOut(HermesWidgetEntryView{entry}.body(), request);
+    for (const char* reading : {"-12°", "9", "153"}) {
+      const ui::LayoutNode* node = laidOut.nodeWithText(reading);
+      ASSERT_NE(node, nullptr) << reading << " on " << screen.name();
+      EXPECT_EQ(node->type, "PixelNumber") << reading << " on " << screen.name();
+    }
+    EXPECT_DOUBLE_EQ(laidOut.nodeWithText("9")->frame.size.height, 19) << screen.name();
+    EXPECT_DOUBLE_EQ(laidOut.nodeWithText("153")->frame.size.height, 19) << screen.name();
+    EXPECT_TRUE(laidOut.hasText("HUM") && laidOut.hasText("AQI") && laidOut.hasText("%")) << screen.name();
+  }
+}
+
 }  // namespace
 }  // namespace purrcast

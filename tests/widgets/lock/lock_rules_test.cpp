@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "widgets/lock/lock_screen_views.h"
 
 namespace purrcast {
@@ -82,6 +84,18 @@ TEST(LockScreenTexts, PlaceTextSizeFollowsTheCharacterCount) {
   };
   for (const auto& [place, size] : cases) EXPECT_EQ(lockScreenPlaceTextSize(place), size) << place;
   EXPECT_EQ(characterCount("e\xCC\x81tude"), 5u);  // a combining accent is part of its letter
+}
+
+TEST(LockScreenTexts, FirstCharactersCutsWholeCharacters) {
+  const std::tuple<std::string, std::size_t, std::string> cases[] = {
+      {"Dublin", 6, "Dublin"},
+      {"Dublin", 10, "Dublin"},
+      {"Llanfairpwll", 5, "Llanf…"},
+      {"e\xCC\x81tude", 1, "e\xCC\x81…"},  // the accent stays with its letter
+      {"東京都渋谷区", 3, "東京都…"},
+      {"", 3, ""},
+  };
+  for (const auto& [text, count, expected] : cases) EXPECT_EQ(firstCharacters(text, count), expected) << text;
 }
 
 TEST(RainWatchTexts, MainLineRoundsTheChanceAndNamesTheKind) {

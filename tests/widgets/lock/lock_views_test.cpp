@@ -33,6 +33,23 @@ TEST(LockScreenInline, ShowsTemperatureSymbolAndShortPlace) {
   EXPECT_EQ(textSources(root), std::vector<std::string>{"14° [cloud.sun.fill] Dublin"});
 }
 
+// The place name gives way on the one-line inline widget: shortened, never the temperature.
+TEST(LockScreenInline, ALongPlaceNameIsShortenedToFitTheLine) {
+  SimpleEntry entry = dublinEntry();
+  entry.city = "Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch, Cymru";
+  for (const ui::ScreenClass& screen : ui::screenClasses()) {
+    ui::RenderRequest request = lockRequest(WidgetFamily::accessoryInline);
+    request.screen = screen;
+    const auto root = ui::layoutWidget(LockScreenInlineEntryView{entry}.body(), request).content.root;
+    const auto texts = nodesOfType(root, "Text");
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string source = texts[0]->attributes.value("source", "");
+    EXPECT_EQ(source.rfind("14° [cloud.sun.fill] Llanfairpwll", 0), 0u) << source;
+    EXPECT_EQ(source.substr(source.size() - 3), "…") << source;
+    EXPECT_FALSE(texts[0]->attributes.value("truncated", false)) << screen.name();
+  }
+}
+
 TEST(LockScreenSwitcher, DrawsTheChosenViewOrNothing) {
   struct Case {
     LockScreenWidgetType type;
