@@ -74,7 +74,9 @@ TEST_P(PhotoReadout, IsWholeInPixelsAtTheExpectedHeightAndNoTextIsCut) {
     }
   });
   EXPECT_EQ(readouts, 1) << reading << " is not drawn whole in pixels";
-  if (test.kind != "SuperCuteDisplayWidget" && test.kind != "KawaiiWidget") EXPECT_TRUE(droplet);
+  if (test.kind != "SuperCuteDisplayWidget" && test.kind != "KawaiiWidget") {
+    EXPECT_TRUE(droplet);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,11 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"SuperCuteDisplayWidget", WidgetFamily::systemSmall, -40, 34},
         ReadingCase{"CustomCatDisplayWidget", WidgetFamily::systemMedium, -38, 44},
         ReadingCase{"CustomCatDisplayWidget", WidgetFamily::systemLarge, 104, 54}),
-    [](const ::testing::TestParamInfo<ReadingCase>& info) {
-      std::string name = info.param.kind + "_" + std::to_string(static_cast<int>(info.param.family)) + "_" +
-                         (info.param.temperature < 0 ? "minus" : "") +
-                         std::to_string(std::abs(info.param.temperature));
-      return name;
+    [](const ::testing::TestParamInfo<ReadingCase>& caseInfo) {
+      const ReadingCase& reading = caseInfo.param;
+      return reading.kind + "_" + std::to_string(static_cast<int>(reading.family)) + "_" +
+             (reading.temperature < 0 ? "minus" : "") + std::to_string(std::abs(reading.temperature));
     });
 
 }  // namespace
