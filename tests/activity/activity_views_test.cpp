@@ -179,7 +179,8 @@ TEST(ActivityLegibility, ThePlaceGivesWayToTheReadings) {
 
   // Nothing in any presentation is drawn under 7 points.
   for (auto presentation : {ActivityPresentation::lockScreen, ActivityPresentation::expanded, ActivityPresentation::compact}) {
-    for (const auto* text : testing::layOut(longPlace, state, presentation).findAll("Text")) {
+    const auto laidOut = testing::layOut(longPlace, state, presentation);  // outlives the nodes found in it
+    for (const auto* text : laidOut.findAll("Text")) {
       if (sourceOf(text).empty()) continue;
       EXPECT_GE(fontSize(text), 7 - 1e-9) << sourceOf(text);
     }
