@@ -75,6 +75,8 @@ class DcReader {
   // The next marker after entropy-coded data (skipping the data), or 0 at the end of the file.
   std::uint8_t skipEntropyData();
   std::uint8_t nextMarker();
+  template <class Wanted>
+  std::uint8_t nextCode(const Wanted& wanted);
 
   // Entropy-coded bits, with the stuffed zero after each 0xFF removed; zeros once a marker or the
   // end of the data is reached.
@@ -108,30 +110,29 @@ std::optional<DecodeFailure> corrupt(std::string detail) { return DecodeFailure{
 
 std::uint16_t bigEndian16(const std::uint8_t* bytes) { return std::uint16_t(bytes[0] << 8 | bytes[1]); }
 
-std::uint8_t DcReader::nextMarker() {
-  if (pendingMarker_ != 0) return std::exchange(pendingMarker_, 0);
+// Markers are 0xFF then a code (any number of 0xFF fill bytes between); everything else is skipped,
+// as libjpeg does. The first code that `wanted` takes, or 0 at the end of the file.
+template <class Wanted>
+std::uint8_t DcReader::nextCode(const Wanted& wanted) {
   std::uint8_t byte = 0;
-  // Markers are 0xFF then a code; anything else between segments is skipped as libjpeg does.
   for (;;) {
     if (!stream_.readByte(byte)) return 0;
     if (byte != 0xFF) continue;
     do {
       if (!stream_.readByte(byte)) return 0;
     } while (byte == 0xFF);
-    if (byte != 0) return byte;
+    if (wanted(byte)) return byte;
   }
 }
 
+std::uint8_t DcReader::nextMarker() {
+  if (pendingMarker_ != 0) return std::exchange(pendingMarker_, 0);
+  return nextCode([](std::uint8_t code) { return code != 0; });
+}
+
 std::uint8_t DcReader::skipEntropyData() {
-  std::uint8_t byte = 0;
-  for (;;) {
-    if (!stream_.readByte(byte)) return 0;
-    if (byte != 0xFF) continue;
-    do {
-      if (!stream_.readByte(byte)) return 0;
-    } while (byte == 0xFF);
-    if (byte != 0 && (byte < 0xD0 || byte > 0xD7)) return byte;  // not stuffing, not a restart
-  }
+  // 0xFF 0x00 is a stuffed data byte and 0xD0 to 0xD7 a restart: both belong to the scan.
+  return nextCode([](std::uint8_t code) { return code != 0 && (code < 0xD0 || code > 0xD7); });
 }
 
 std::optional<DecodeFailure> DcReader::readSegment(std::uint8_t marker, std::vector<std::uint8_t>& body) {
