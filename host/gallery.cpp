@@ -1,27 +1,40 @@
 #include "host/gallery.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <mutex>
-#include <thread>
+#include <optional>
 
+#include "host/parallel.h"
 #include "host/render_support.h"
 #include "host/widget_lookup.h"
+#include "timeline/random_source.h"
 
 namespace purrcast::host {
 namespace {
 
-// One picture to draw: the view is built on the planning thread, so quips and other random
-// choices follow the seed in a fixed order whatever the number of workers.
+// One picture to draw. With --seed, each picture draws its random choices (quips) from a source
+// of its own, seeded by the seed and the picture's name, both while its view is built and while
+// it is laid out (a view may choose as it learns its family): the same pictures for the same seed
+// whatever the number of workers.
 struct RenderJob {
   std::size_t section = 0;
   std::size_t image = 0;
   ui::View view;
   ui::RenderRequest request;
+  std::optional<std::uint64_t> seed;
 };
+
+// Runs `work` with the picture's own random source when it has one.
+template <class Work>
+auto withSeed(const std::optional<std::uint64_t>& seed, const Work& work) {
+  if (!seed) return work();
+  SeededRandomSource source(*seed);
+  ThreadRandomSourceScope scope(source);
+  return work();
+}
 
 const std::vector<ui::ColorScheme> kSchemes = {ui::ColorScheme::light, ui::ColorScheme::dark};
 const std::vector<ui::RenderingMode> kModes = {ui::RenderingMode::fullColor, ui::RenderingMode::accented,
@@ -46,14 +59,19 @@ nlohmann::json policyJson(const ReloadPolicy& policy) {
   return {{"type", "atEnd"}};
 }
 
-void planRow(const HostOptions& hostOptions, const ui::ScreenClass& screen, const WidgetConfiguration& configuration,
+void planRow(const HostOptions& hostOptions, const std::string& pageName, const ui::ScreenClass& screen,
+             const WidgetConfiguration& configuration, const std::vector<FamilyTimeline>& timelines,
              std::size_t sectionIndex, GallerySection& section, std::vector<RenderJob>& jobs) {
   const std::string directory = safeFileName(configuration.kind);
-  auto addImage = [&](const std::string& fileStem, const std::string& caption, ui::View view,
+  auto addImage = [&](const std::string& fileStem, const std::string& caption, const auto& buildView,
                       ui::RenderRequest request) {
-    section.images.push_back({directory + "/" + safeFileName(fileStem) + ".png", caption, {}, 0, 0});
+    const std::string file = directory + "/" + safeFileName(fileStem) + ".png";
+    section.images.push_back({file, caption, {}, 0, 0});
     request.screen = screen;
-    jobs.push_back({sectionIndex, section.images.size() - 1, std::move(view), std::move(request)});
+    std::optional<std::uint64_t> seed;
+    if (hostOptions.seed) seed = *hostOptions.seed ^ stableSeed(pageName + "|" + file);
+    ui::View view = withSeed(seed, buildView);
+    jobs.push_back({sectionIndex, section.images.size() - 1, std::move(view), std::move(request), seed});
   };
 
   for (const auto& presentation : configuration.fixedPresentations) {
@@ -62,7 +80,8 @@ void planRow(const HostOptions& hostOptions, const ui::ScreenClass& screen, cons
                                        false, now());
       request.size = presentation.size;
       addImage(presentation.label + "-" + std::string(ui::name(scheme)),
-               presentation.label + " · " + std::string(ui::name(scheme)), presentation.view(), request);
+               presentation.label + " · " + std::string(ui::name(scheme)), [&] { return presentation.view(); },
+               request);
     }
   }
 
@@ -73,9 +92,11 @@ void planRow(const HostOptions& hostOptions, const ui::ScreenClass& screen, cons
                                             : configuration.viewName + " is not built yet";
     return;
   }
-  for (auto family : families) {
-    TimelineContext context{family, false};
-    AnyTimeline timeline = requestTimeline(*configuration.provider, context);
+  for (const FamilyTimeline& wanted : timelines) {
+    if (wanted.configuration != &configuration) continue;
+    if (!wanted.error.empty()) throw std::runtime_error(wanted.error);
+    const WidgetFamily family = wanted.family;
+    const AnyTimeline& timeline = *wanted.timeline;
     if (section.timeline.is_null()) {
       nlohmann::json entries = nlohmann::json::array();
       for (const auto& entry : timeline.entries) entries.push_back(entry.json);
@@ -98,7 +119,7 @@ void planRow(const HostOptions& hostOptions, const ui::ScreenClass& screen, cons
           stem += "-" + std::string(ui::name(mode));
           caption += " · " + std::string(ui::name(mode));
         }
-        addImage(stem, caption, configuration.view(entry), request);
+        addImage(stem, caption, [&] { return configuration.view(entry); }, request);
       }
     }
   }
@@ -147,10 +168,12 @@ GalleryPage renderPage(const HostOptions& hostOptions, const GalleryOptions& opt
   GalleryPage page;
   page.screen = screen.name();
   std::vector<RenderJob> jobs;
+  const std::vector<FamilyTimeline> timelines = requestEveryTimeline(workerCount(options.jobs));
   for (const auto& configuration : WeatherWidgetBundle::body()) {
     page.sections.push_back({&configuration, nullptr, {}, {}});
     try {
-      planRow(hostOptions, screen, configuration, page.sections.size() - 1, page.sections.back(), jobs);
+      planRow(hostOptions, subtitle, screen, configuration, timelines, page.sections.size() - 1, page.sections.back(),
+              jobs);
     } catch (const std::exception& error) {
       page.sections.back().error = error.what();
     }
@@ -164,36 +187,29 @@ GalleryPage renderPage(const HostOptions& hostOptions, const GalleryOptions& opt
   }
 
   Progress progress(jobs.size(), options.progressBar);
-  std::atomic<std::size_t> nextJob{0};
   std::mutex reportMutex;
-  auto worker = [&] {
-    for (std::size_t index = nextJob++; index < jobs.size(); index = nextJob++) {
-      RenderJob& job = jobs[index];
-      GalleryImage& image = page.sections[job.section].images[job.image];
-      std::string failure;
-      ui::RenderResult result;
-      try {
-        std::ofstream file(directory / image.file, std::ios::binary | std::ios::trunc);
-        result = ui::renderToFile(job.view, job.request, ui::OutputFormat::png, file);
-        if (!result.ok) failure = result.error;
-        else if (!file.flush()) failure = "cannot write " + image.file;
-      } catch (const std::exception& exception) {
-        failure = exception.what();
-      }
-      {
-        std::lock_guard lock(reportMutex);
-        image.error = failure;
-        image.pointWidth = result.pointSize.width;
-        image.pointHeight = result.pointSize.height;
-        (failure.empty() ? page.rendered : page.failed)++;
-      }
-      progress.finished(image.file, failure.empty());
+  forEachIndexInParallel(jobs.size(), workerCount(options.jobs), [&](std::size_t index) {
+    RenderJob& job = jobs[index];
+    GalleryImage& image = page.sections[job.section].images[job.image];
+    std::string failure;
+    ui::RenderResult result;
+    try {
+      std::ofstream file(directory / image.file, std::ios::binary | std::ios::trunc);
+      result = withSeed(job.seed, [&] { return ui::renderToFile(job.view, job.request, ui::OutputFormat::png, file); });
+      if (!result.ok) failure = result.error;
+      else if (!file.flush()) failure = "cannot write " + image.file;
+    } catch (const std::exception& exception) {
+      failure = exception.what();
     }
-  };
-  unsigned workers = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> threads;
-  for (unsigned index = 0; index < workers; ++index) threads.emplace_back(worker);
-  for (auto& thread : threads) thread.join();
+    {
+      std::lock_guard lock(reportMutex);
+      image.error = failure;
+      image.pointWidth = result.pointSize.width;
+      image.pointHeight = result.pointSize.height;
+      (failure.empty() ? page.rendered : page.failed)++;
+    }
+    progress.finished(image.file, failure.empty());
+  });
 
   page.index = directory / "index.html";
   writeFile(page.index, galleryHtml(page.sections, generatedStamp(), subtitle));
@@ -227,6 +243,7 @@ GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions
     setCurrentClock(&clock);
     try {
       ScenarioStore store;
+      store.drawPhotos(*options.scenarios, moment, workerCount(options.jobs));
       for (const auto& scenario : *options.scenarios) {
         store.show(scenario, moment);
         for (const auto& screen : options.screens) {

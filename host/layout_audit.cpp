@@ -8,11 +8,11 @@
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "activity/activity_demos.h"
 #include "activity/live_activity.h"
 #include "host/audit_contrast.h"
+#include "host/parallel.h"
 #include "host/render_support.h"
 #include "host/widget_lookup.h"
 #include "store/suite.h"
@@ -124,38 +124,18 @@ class Planner {
     }
   }
 
-  // Every widget's timeline in every family, in parallel: the photo providers decode photos.
   void requestTimelines() {
-    for (const auto& configuration : WeatherWidgetBundle::body()) {
-      if (!configuration.provider || !configuration.view) continue;
-      for (auto family : configuration.widgetFamilies()) firstEntries_.push_back({&configuration, family, {}, {}});
-    }
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-      for (std::size_t index = next++; index < firstEntries_.size(); index = next++) {
-        FirstEntry& first = firstEntries_[index];
-        try {
-          AnyTimeline timeline = requestTimeline(*first.configuration->provider, TimelineContext{first.family, false});
-          if (!timeline.entries.empty()) first.entry = std::move(timeline.entries.front());
-        } catch (const std::exception& error) {
-          first.error = error.what();
-        }
-      }
-    };
-    const unsigned workers = options_.jobs ? options_.jobs : std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> threads;
-    for (unsigned index = 0; index < workers; ++index) threads.emplace_back(worker);
-    for (auto& thread : threads) thread.join();
-    for (const auto& first : firstEntries_) {
-      if (!first.error.empty()) throw CommandError(kFailure, first.configuration->kind + "'s timeline failed: " + first.error);
+    timelines_ = requestEveryTimeline(workerCount(options_.jobs));
+    for (const auto& wanted : timelines_) {
+      if (!wanted.error.empty()) throw CommandError(kFailure, wanted.configuration->kind + "'s timeline failed: " + wanted.error);
     }
   }
 
   void planWidget(const WidgetConfiguration& configuration, std::vector<AuditJob>& jobs) {
-    for (const FirstEntry& first : firstEntries_) {
-      if (first.configuration != &configuration || !first.entry) continue;
-      const ui::WidgetFamily family = first.family;
-      const AnyEntry& entry = *first.entry;
+    for (const FamilyTimeline& wanted : timelines_) {
+      if (wanted.configuration != &configuration || !wanted.timeline || wanted.timeline->entries.empty()) continue;
+      const ui::WidgetFamily family = wanted.family;
+      const AnyEntry& entry = wanted.timeline->entries.front();
       const bool accessory = ui::isAccessory(family);
       for (const auto& screen : options_.screens) {
         for (auto scheme : kSchemes) {
@@ -169,18 +149,11 @@ class Planner {
     }
   }
 
-  struct FirstEntry {
-    const WidgetConfiguration* configuration = nullptr;
-    ui::WidgetFamily family = ui::WidgetFamily::systemSmall;
-    std::optional<AnyEntry> entry;
-    std::string error;
-  };
-
   const HostOptions& hostOptions_;
   const AuditOptions& options_;
   std::string scenario_;
   Date now_;
-  std::vector<FirstEntry> firstEntries_;
+  std::vector<FamilyTimeline> timelines_;
 };
 
 std::string contrastText(double ratio) {
@@ -237,23 +210,16 @@ class ProgressLine {
 };
 
 void runJobs(std::vector<AuditJob>& jobs, const AuditOptions& options, ProgressLine& progress, const std::string& label) {
-  std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
-  auto worker = [&] {
-    for (std::size_t index = next++; index < jobs.size(); index = next++) {
-      try {
-        auditJob(jobs[index], options);
-      } catch (const std::exception& error) {
-        jobs[index].error = error.what();
-      }
-      const std::size_t finished = ++done;
-      if (finished % 16 == 0 || finished == jobs.size()) progress.show(label, finished, jobs.size());
+  forEachIndexInParallel(jobs.size(), workerCount(options.jobs), [&](std::size_t index) {
+    try {
+      auditJob(jobs[index], options);
+    } catch (const std::exception& error) {
+      jobs[index].error = error.what();
     }
-  };
-  const unsigned workers = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> threads;
-  for (unsigned index = 0; index < workers; ++index) threads.emplace_back(worker);
-  for (auto& thread : threads) thread.join();
+    const std::size_t finished = ++done;
+    if (finished % 16 == 0 || finished == jobs.size()) progress.show(label, finished, jobs.size());
+  });
 }
 
 // Puts back the clock and the weather service the audit replaced.
@@ -317,6 +283,7 @@ AuditReport runAudit(const HostOptions& hostOptions, const AuditOptions& options
     FixedClock clock(moment);
     setCurrentClock(&clock);
     ScenarioStore scenarioStore;
+    scenarioStore.drawPhotos(*options.scenarios, moment, workerCount(options.jobs));
     for (const auto& scenario : *options.scenarios) {
       scenarioStore.show(scenario, moment);
       auditStore(scenario.name, moment);

@@ -6,11 +6,13 @@
 #include <optional>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "artwork/artwork.h"
 #include "host/data_directory.h"
 #include "host/host_options.h"
+#include "host/parallel.h"
 #include "images/jpeg_encoder.h"
 #include "store/store_json.h"
 #include "timeline/random_source.h"
@@ -96,6 +98,20 @@ bool writeSyntheticPhoto(const std::filesystem::path& directory, const std::stri
                                       std::filesystem::copy_options::overwrite_existing, error);
   }
   return drawSyntheticPhoto(directory, fileName);
+}
+
+// The synthetic photo names the values hold.
+std::set<std::string> syntheticPhotoNames(const std::map<std::string, store::Value>& values) {
+  std::set<std::string> names;
+  for (std::string_view key : kPhotoKeys) {
+    auto found = values.find(std::string(key));
+    if (found == values.end()) continue;
+    const auto* fileName = std::get_if<std::string>(&found->second);
+    if (fileName != nullptr && isPlainPhotoFileName(*fileName) && fileName->rfind("demo-cat-", 0) != 0) {
+      names.insert(*fileName);
+    }
+  }
+  return names;
 }
 
 void writePhotos(const std::map<std::string, store::Value>& values, Date now,
@@ -187,6 +203,24 @@ ScenarioStore::~ScenarioStore() {
   store::setGroupsRoot(previousRoot_);
   std::error_code error;
   std::filesystem::remove_all(root_, error);
+}
+
+void ScenarioStore::drawPhotos(const std::vector<Scenario>& scenarios, Date now, unsigned jobs) {
+  std::set<std::string> names;
+  for (const auto& scenario : scenarios) names.merge(syntheticPhotoNames(scenarioValues(scenario, now)));
+  const std::filesystem::path drawn = root_ / "drawn-photos";
+  std::error_code error;
+  std::filesystem::create_directories(drawn, error);
+  if (error) return;  // each show() then draws its own
+  const std::vector<std::string> pending(names.begin(), names.end());
+  forEachIndexInParallel(pending.size(), jobs, [&](std::size_t index) {
+    std::error_code ignored;
+    try {
+      if (!std::filesystem::exists(drawn / pending[index], ignored)) drawSyntheticPhoto(drawn, pending[index]);
+    } catch (const std::exception&) {
+      // show() draws it again and reports what fails
+    }
+  });
 }
 
 void ScenarioStore::show(const Scenario& scenario, Date now) {

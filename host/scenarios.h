@@ -55,6 +55,9 @@ class ScenarioStore {
   ScenarioStore& operator=(const ScenarioStore&) = delete;
 
   void show(const Scenario& scenario, Date now);
+  // Draws, on `jobs` threads, every synthetic photo the scenarios name, so that show() only
+  // copies them: drawing a camera-sized photo costs more than rendering a scenario's widgets.
+  void drawPhotos(const std::vector<Scenario>& scenarios, Date now, unsigned jobs);
   const std::filesystem::path& root() const { return root_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "host/host_options.h"
+#include "host/parallel.h"
 
 namespace purrcast::host {
 namespace {
@@ -55,6 +56,23 @@ AnyTimeline requestTimeline(const ErasedProvider& provider, const TimelineContex
   auto future = answer->get_future();
   provider.getTimeline(context, [answer](AnyTimeline timeline) { answer->set_value(std::move(timeline)); });
   return future.get();
+}
+
+std::vector<FamilyTimeline> requestEveryTimeline(unsigned workers) {
+  std::vector<FamilyTimeline> timelines;
+  for (const auto& configuration : WeatherWidgetBundle::body()) {
+    if (!configuration.provider || !configuration.view) continue;
+    for (auto family : configuration.widgetFamilies()) timelines.push_back({&configuration, family, {}, {}});
+  }
+  forEachIndexInParallel(timelines.size(), workers, [&](std::size_t index) {
+    FamilyTimeline& wanted = timelines[index];
+    try {
+      wanted.timeline = requestTimeline(*wanted.configuration->provider, TimelineContext{wanted.family, false});
+    } catch (const std::exception& error) {
+      wanted.error = error.what();
+    }
+  });
+  return timelines;
 }
 
 }  // namespace purrcast::host

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "host/demo_snapshot.h"
+#include "host/gallery.h"
 #include "host/host_options.h"
 #include "host/scenarios.h"
 #include "../support/temporary_groups.h"
@@ -111,6 +112,37 @@ TEST(Scenarios, InstallingWritesThePrivateContainerAndThePhotosItNames) {
   installScenario({std::string(kNoSuiteScenario), file}, kScenarioEpoch, root);
   EXPECT_FALSE(std::filesystem::exists(root / std::string(store::kAppGroupIdentifier)));
   EXPECT_FALSE(store::Suite::open(store::kAppGroupIdentifier));
+}
+
+std::map<std::filesystem::path, std::string> filesUnder(const std::filesystem::path& directory) {
+  std::map<std::filesystem::path, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    if (entry.path().extension() != ".png") continue;
+    std::ifstream input(entry.path(), std::ios::binary);
+    files[std::filesystem::relative(entry.path(), directory)] = std::string(std::istreambuf_iterator<char>(input), {});
+  }
+  return files;
+}
+
+// The photo widgets choose their quip as they learn their family, on whichever worker lays them
+// out: with a seed, the pictures are the same whatever the number of workers.
+TEST(Scenarios, ASeededScenarioGalleryIsTheSameWhateverTheWorkers) {
+  testing::TemporaryGroups groups;
+  HostOptions hostOptions;
+  hostOptions.seed = 11;
+  std::map<std::filesystem::path, std::string> pictures[2];
+  for (unsigned jobs : {1u, 3u}) {
+    GalleryOptions options;
+    options.jobs = jobs;
+    options.outputDirectory = groups.root() / ("gallery-" + std::to_string(jobs));
+    options.scenarios = selectScenarios("accents", kScenarios);
+    const GalleryReport report = renderGallery(hostOptions, options);
+    EXPECT_EQ(report.failed, 0);
+    pictures[jobs == 1 ? 0 : 1] = filesUnder(options.outputDirectory);
+  }
+  ASSERT_GT(pictures[0].size(), 100u);
+  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  for (const auto& [file, bytes] : pictures[0]) EXPECT_TRUE(pictures[1][file] == bytes) << file;
 }
 
 TEST(Scenarios, AnUnknownNameListsTheChoices) {

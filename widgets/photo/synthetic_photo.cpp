@@ -78,8 +78,30 @@ ui::Bitmap syntheticCatPhoto(const ui::Bitmap& sprite, int width, int height, st
   // sqrt of the squares, not std::hypot: hypot's overflow care costs a tenth of a camera-sized
   // photo's time, and these distances are small.
   const auto length = [](double a, double b) { return std::sqrt(a * a + b * b); };
+  // Each light and the shadow touch only a box around them: pixels outside it skip the distance
+  // test (a pixel there is out of reach whatever the test would say), so a camera-sized photo
+  // costs a few passes of its pixels, not one per light.
+  struct Reach {
+    double left, right, top, bottom;
+    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+  };
+  std::array<Reach, lights.size()> lightReach{};
+  for (std::size_t index = 0; index < lights.size(); ++index) {
+    const Bokeh& light = lights[index];
+    const double reach = 1.3 * light.radius + 1;
+    lightReach[index] = {light.x - reach, light.x + reach, light.y - reach, light.y + reach};
+  }
+  const double shadowHalfWidth = catSize * 0.45 + 1, shadowHalfHeight = catSize * 0.07 + 1;
+  const Reach shadowReach{width / 2.0 - shadowHalfWidth, width / 2.0 + shadowHalfWidth, shadowCentreY - shadowHalfHeight,
+                          shadowCentreY + shadowHalfHeight};
+  std::array<std::size_t, lights.size()> rowLights{};
   for (int y = 0; y < height; ++y) {
     const double v = double(y) / std::max(1, height - 1);
+    std::size_t rowLightCount = 0;
+    for (std::size_t index = 0; index < lights.size(); ++index) {
+      if (y >= lightReach[index].top && y <= lightReach[index].bottom) rowLights[rowLightCount++] = index;
+    }
+    const bool rowHasShadow = y >= shadowReach.top && y <= shadowReach.bottom;
     for (int x = 0; x < width; ++x) {
       const double u = double(x) / std::max(1, width - 1);
       Rgb colour = mix(palette.top, palette.bottom, std::clamp(0.75 * v + 0.25 * u, 0.0, 1.0));
@@ -87,7 +109,10 @@ ui::Bitmap syntheticCatPhoto(const ui::Bitmap& sprite, int width, int height, st
         const double depth = (y - floorLine) / std::max(1.0, height - floorLine);
         colour = mix(colour, palette.floor, 0.45 + 0.3 * depth);
       }
-      for (const auto& light : lights) {
+      for (std::size_t slot = 0; slot < rowLightCount; ++slot) {
+        const std::size_t index = rowLights[slot];
+        if (!lightReach[index].contains(x, y)) continue;
+        const Bokeh& light = lights[index];
         const double distance = length(x - light.x, y - light.y) / light.radius;
         if (distance < 1.3) {
           const double glow = light.strength * std::clamp(1.3 - distance, 0.0, 0.3) / 0.3;
@@ -95,9 +120,11 @@ ui::Bitmap syntheticCatPhoto(const ui::Bitmap& sprite, int width, int height, st
         }
       }
       // A soft contact shadow under the cat.
-      const double shadowDistance =
-          length((x - width / 2.0) / (catSize * 0.45), (y - shadowCentreY) / (catSize * 0.07));
-      if (shadowDistance < 1) colour = mix(colour, {0, 0, 0}, 0.28 * (1 - shadowDistance * shadowDistance));
+      if (rowHasShadow && shadowReach.contains(x, y)) {
+        const double shadowDistance =
+            length((x - width / 2.0) / (catSize * 0.45), (y - shadowCentreY) / (catSize * 0.07));
+        if (shadowDistance < 1) colour = mix(colour, {0, 0, 0}, 0.28 * (1 - shadowDistance * shadowDistance));
+      }
       // The cat, nearest neighbour so its pixels stay square.
       if (!sprite.empty() && x >= catLeft && x < catLeft + catSize && y >= catTop && y < catTop + catSize) {
         const int spriteX = std::clamp(int((x - catLeft) / catSize * sprite.width), 0, sprite.width - 1);
