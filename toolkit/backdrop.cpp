@@ -1,6 +1,11 @@
 #include "toolkit/backdrop.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace purrcast::ui {
 namespace {
@@ -21,9 +26,7 @@ constexpr Wallpaper kDark{{{0, 0.11, 0.13, 0.30}, {0.55, 0.24, 0.14, 0.34}, {1, 
 constexpr Wallpaper kLight{{{0, 0.86, 0.89, 0.97}, {0.55, 0.95, 0.89, 0.93}, {1, 0.82, 0.90, 0.93}},
                            {{0.2, 0.15, 0.8, 0.78, 0.74, 0.98, 0.55}, {0.9, 0.95, 0.7, 0.70, 0.92, 0.90, 0.50}}};
 
-}  // namespace
-
-void drawLockScreenBackdrop(cairo_t* cairo, const Rect& bounds, ColorScheme scheme) {
+void paintBackdrop(cairo_t* cairo, const Rect& bounds, ColorScheme scheme) {
   const Wallpaper& wallpaper = scheme == ColorScheme::dark ? kDark : kLight;
   cairo_save(cairo);
   cairo_rectangle(cairo, bounds.minX(), bounds.minY(), bounds.size.width, bounds.size.height);
@@ -46,6 +49,103 @@ void drawLockScreenBackdrop(cairo_t* cairo, const Rect& bounds, ColorScheme sche
     cairo_pattern_destroy(pattern);
   }
   cairo_restore(cairo);
+}
+
+// The wallpaper's pixels for one size, scale and scheme. Every accessory of a gallery or an audit
+// paints the same few wallpapers, and their gradients cost more than the widget drawn on them; a
+// copy costs a blit. The pixels are kept as plain memory, never as a shared Cairo surface, so
+// threads painting the same wallpaper share nothing but read-only bytes.
+struct CachedBackdrop {
+  int width = 0, height = 0, stride = 0;
+  double scale = 0;
+  ColorScheme scheme = ColorScheme::light;
+  std::vector<unsigned char> pixels;
+};
+
+constexpr std::size_t kCachedBackdrops = 8;
+constexpr long kLargestCachedPixels = 4'000'000;
+
+std::shared_ptr<const CachedBackdrop> makeBackdrop(int width, int height, double scale, ColorScheme scheme) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_t* painter = cairo_create(surface);
+  cairo_scale(painter, scale, scale);
+  paintBackdrop(painter, Rect{{0, 0}, {width / scale, height / scale}}, scheme);
+  cairo_destroy(painter);
+  cairo_surface_flush(surface);
+  auto backdrop = std::make_shared<CachedBackdrop>();
+  backdrop->width = width;
+  backdrop->height = height;
+  backdrop->stride = cairo_image_surface_get_stride(surface);
+  backdrop->scale = scale;
+  backdrop->scheme = scheme;
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  backdrop->pixels.assign(data, data + static_cast<std::size_t>(backdrop->stride) * static_cast<std::size_t>(height));
+  cairo_surface_destroy(surface);
+  return backdrop;
+}
+
+std::shared_ptr<const CachedBackdrop> cachedBackdrop(int width, int height, double scale, ColorScheme scheme) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<const CachedBackdrop>> cache;
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& backdrop : cache) {
+      if (backdrop->width == width && backdrop->height == height && backdrop->scale == scale && backdrop->scheme == scheme) {
+        return backdrop;
+      }
+    }
+  }
+  auto made = makeBackdrop(width, height, scale, scheme);
+  if (!made) return nullptr;
+  std::lock_guard lock(mutex);
+  if (cache.size() >= kCachedBackdrops) cache.erase(cache.begin());
+  cache.push_back(made);
+  return made;
+}
+
+bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-9; }
+
+}  // namespace
+
+void drawLockScreenBackdrop(cairo_t* cairo, const Rect& bounds, ColorScheme scheme) {
+  // From the cache only where the copy is the painting: an image target, a plain scale, and the
+  // bounds on whole pixels; anything else is painted.
+  cairo_surface_t* target = cairo_get_group_target(cairo);
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cairo, &matrix);
+  double offsetX = 0, offsetY = 0, deviceScaleX = 1, deviceScaleY = 1;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  cairo_surface_get_device_scale(target, &deviceScaleX, &deviceScaleY);
+  double left = bounds.minX(), top = bounds.minY();
+  cairo_user_to_device(cairo, &left, &top);
+  const double scale = matrix.xx;
+  const double width = bounds.size.width * scale, height = bounds.size.height * scale;
+  const bool plain = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE && matrix.xy == 0 && matrix.yx == 0 &&
+                     scale > 0 && matrix.yy == scale && deviceScaleX == 1 && deviceScaleY == 1 && isWhole(offsetX) &&
+                     isWhole(offsetY) && isWhole(left) && isWhole(top) && isWhole(width) && isWhole(height) &&
+                     width >= 1 && height >= 1 && width * height <= kLargestCachedPixels;
+  std::shared_ptr<const CachedBackdrop> backdrop;
+  if (plain) backdrop = cachedBackdrop(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)), scale, scheme);
+  if (!backdrop) {
+    paintBackdrop(cairo, bounds, scheme);
+    return;
+  }
+  // Cairo only reads the pixels while the surface is the source.
+  cairo_surface_t* copy = cairo_image_surface_create_for_data(const_cast<unsigned char*>(backdrop->pixels.data()),
+                                                               CAIRO_FORMAT_ARGB32, backdrop->width, backdrop->height,
+                                                               backdrop->stride);
+  cairo_save(cairo);
+  cairo_identity_matrix(cairo);
+  cairo_set_source_surface(cairo, copy, std::round(left), std::round(top));
+  cairo_rectangle(cairo, std::round(left), std::round(top), backdrop->width, backdrop->height);
+  cairo_fill(cairo);
+  cairo_restore(cairo);
+  cairo_surface_finish(copy);
+  cairo_surface_destroy(copy);
 }
 
 }  // namespace purrcast::ui
