@@ -86,6 +86,9 @@ bool drawSyntheticPhoto(const std::filesystem::path& directory, const std::strin
 }
 
 // The same, from a copy drawn earlier when there is one: scenarios share their photos' names.
+// The copy is a hard link where the file system allows: the same file in every scenario, which
+// the widgets' decoded-photo cache then knows. Photos are replaced by renaming, never rewritten,
+// so no scenario changes another's.
 bool writeSyntheticPhoto(const std::filesystem::path& directory, const std::string& fileName,
                          const std::optional<std::filesystem::path>& drawn) {
   std::error_code error;
@@ -94,6 +97,9 @@ bool writeSyntheticPhoto(const std::filesystem::path& directory, const std::stri
       std::filesystem::create_directories(*drawn, error);
       if (!drawSyntheticPhoto(*drawn, fileName)) return false;
     }
+    std::filesystem::remove(directory / fileName, error);
+    std::filesystem::create_hard_link(*drawn / fileName, directory / fileName, error);
+    if (!error) return true;
     return std::filesystem::copy_file(*drawn / fileName, directory / fileName,
                                       std::filesystem::copy_options::overwrite_existing, error);
   }

@@ -1,6 +1,10 @@
 #include "widgets/photo/custom_image_store.h"
 
+#include <sys/stat.h>
+
+#include <list>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "toolkit/widget_container.h"
@@ -58,6 +62,80 @@ images::DecodeOptions widgetPhotoDecodeOptions(std::optional<ui::WidgetFamily> f
   return options;
 }
 
+namespace {
+
+// Decoded photos, by the file's identity and the family decoded for. A gallery or an audit asks
+// for the same photo in every scheme, mode and screen (and, through the scenarios' shared photo
+// files, in many scenarios); a decode costs more than drawing the widget. A file written anew has
+// a new identity (the application replaces photos by renaming), so nothing stale is returned.
+struct PhotoIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::int64_t changedNanoseconds = 0;
+  int family = -1;
+  bool operator==(const PhotoIdentity&) const = default;
+};
+
+std::optional<PhotoIdentity> identityOf(const std::filesystem::path& file, std::optional<ui::WidgetFamily> family) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return std::nullopt;
+  constexpr std::int64_t kBillion = 1'000'000'000;
+  return PhotoIdentity{status.st_dev,
+                       status.st_ino,
+                       status.st_size,
+                       status.st_mtim.tv_sec * kBillion + status.st_mtim.tv_nsec,
+                       status.st_ctim.tv_sec * kBillion + status.st_ctim.tv_nsec,
+                       family ? static_cast<int>(*family) : -1};
+}
+
+struct DecodedPhoto {
+  PhotoIdentity identity;
+  CustomImageLoad load;
+  std::size_t bytes = 0;
+};
+
+// Bounded by the pixels it holds, not a count: a few large-widget photos fill it.
+class DecodedPhotoCache {
+ public:
+  std::optional<CustomImageLoad> find(const PhotoIdentity& identity) {
+    std::lock_guard lock(mutex_);
+    for (auto photo = photos_.begin(); photo != photos_.end(); ++photo) {
+      if (photo->identity == identity) {
+        photos_.splice(photos_.begin(), photos_, photo);  // most recently used first
+        return photos_.front().load;
+      }
+    }
+    return std::nullopt;
+  }
+
+  void add(const PhotoIdentity& identity, const CustomImageLoad& load) {
+    const std::size_t bytes = load.image->pixels.size() * sizeof(std::uint32_t);
+    if (bytes > kLimitBytes / 2) return;
+    std::lock_guard lock(mutex_);
+    photos_.push_front({identity, load, bytes});
+    bytes_ += bytes;
+    while (bytes_ > kLimitBytes) {
+      bytes_ -= photos_.back().bytes;
+      photos_.pop_back();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kLimitBytes = 48u << 20;
+  std::mutex mutex_;
+  std::list<DecodedPhoto> photos_;
+  std::size_t bytes_ = 0;
+};
+
+DecodedPhotoCache& decodedPhotos() {
+  static DecodedPhotoCache cache;
+  return cache;
+}
+
+}  // namespace
+
 CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_view fileNameKey,
                                          std::string_view appGroupID, std::optional<ui::WidgetFamily> family) {
   CustomImageLoad load;
@@ -84,6 +162,13 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
     load.problem = "no photo file of that name in the photo directory";
     return load;
   }
+  const std::optional<PhotoIdentity> identity = identityOf(*file, family);
+  if (identity) {
+    if (auto cached = decodedPhotos().find(*identity)) {
+      cached->fileName = *name;
+      return std::move(*cached);
+    }
+  }
   images::DecodeResult decoded = images::decodeImageFile(*file, widgetPhotoDecodeOptions(family));
   load.format = decoded.format();
   load.summary = decoded.summary();
@@ -92,6 +177,7 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
     return load;
   }
   load.image = std::make_shared<const ui::Bitmap>(decoded.takeBitmap());
+  if (identity) decodedPhotos().add(*identity, load);
   return load;
 }
 

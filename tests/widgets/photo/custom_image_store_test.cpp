@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "images/jpeg_encoder.h"
 #include "images/picture_writers.h"
 #include "photo_test_support.h"
 #include "widgets/photo/custom_image_store.h"
@@ -64,6 +65,39 @@ TEST(LoadCustomImage, FamilyGetsExactlyThePixelsItShows) {
     EXPECT_EQ(photo->width, test.width);
     EXPECT_EQ(photo->height, test.height);
   }
+}
+
+ui::Bitmap flatPhoto(std::uint32_t colour) {
+  ui::Bitmap bitmap;
+  bitmap.width = 800;
+  bitmap.height = 600;
+  bitmap.pixels.assign(800 * 600, colour);
+  return bitmap;
+}
+
+// Decoded photos are kept for the next widget that shows the same file, but a photo the
+// application replaces (by renaming a new file over it, or by rewriting it) is decoded again.
+TEST(LoadCustomImage, AReplacedPhotoIsDecodedAgain) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  writeTestPhoto("cat.jpg", 2000, 1500);
+  suite->setString(kSlot1, "cat.jpg");
+  const auto small = ui::WidgetFamily::systemSmall;
+  const ui::SharedBitmap first = loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier, small);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier, small), first);
+  EXPECT_NE(loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier, ui::WidgetFamily::systemLarge), first);
+
+  ASSERT_TRUE(images::writeJpeg(photoDirectory() / "new.jpg", flatPhoto(0xFF2050E0)));
+  std::filesystem::rename(photoDirectory() / "new.jpg", photoDirectory() / "cat.jpg");
+  const ui::SharedBitmap renamed = loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier, small);
+  ASSERT_TRUE(renamed);
+  EXPECT_NEAR(renamed->pixels[renamed->pixels.size() / 2] & 0xFF, 0xE0u, 2);
+
+  ASSERT_TRUE(images::writeJpeg(photoDirectory() / "cat.jpg", flatPhoto(0xFFE05020)));  // rewritten where it is
+  const ui::SharedBitmap rewritten = loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier, small);
+  ASSERT_TRUE(rewritten);
+  EXPECT_NEAR(rewritten->pixels[rewritten->pixels.size() / 2] & 0xFF, 0x20u, 2);
 }
 
 TEST(LoadCustomImage, AbsentKeyGivesNoPhotoAndDoesNotLookForTheDirectory) {
