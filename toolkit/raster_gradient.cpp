@@ -126,6 +126,17 @@ bool fillLinearGradient(cairo_t* cairo, const std::vector<GradientStop>& stops, 
     for (int row = 0; row < rows; ++row) {
       std::uint32_t* out = buffer.data() + static_cast<std::ptrdiff_t>(row) * box.width;
       double t = (a * box.x + b * (box.y + bandTop + row) + c) * kLast;
+      if (step == 0) {
+        // A vertical gradient: the row is one colour.
+        const double clamped = t < 0 ? 0 : (t > kLast ? kLast : t);
+        std::fill_n(out, box.width, table[static_cast<std::size_t>(clamped + 0.5)]);
+        continue;
+      }
+      if (b == 0 && (row > 0 || bandTop > 0)) {
+        // A horizontal gradient: every row is the buffer's first, made once.
+        if (row > 0) std::copy_n(buffer.data(), box.width, out);
+        continue;
+      }
       for (int column = 0; column < box.width; ++column, t += step) {
         const double clamped = t < 0 ? 0 : (t > kLast ? kLast : t);
         out[column] = table[static_cast<std::size_t>(clamped + 0.5)];

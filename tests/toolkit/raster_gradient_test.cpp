@@ -88,6 +88,7 @@ TEST(RasterGradient, MatchesCairosGradientWithinOneOrTwoLevels) {
   const std::vector<GradientCase> cases{
       {"diagonal at 3x", twoStops, {0, 0}, {32, 32}, [](cairo_t* c) { cairo_scale(c, 3, 3); }},
       {"horizontal, padded beyond both ends", twoStops, {10, 0}, {20, 0}, [](cairo_t* c) { cairo_scale(c, 3, 3); }},
+      {"vertical, as most backgrounds are", twoStops, {0, 4}, {0, 28}, [](cairo_t* c) { cairo_scale(c, 3, 3); }},
       {"three unsorted stops, translucent",
        {{Color::rgb(1, 0, 0, 0.2), 1}, {Color::rgb(0, 1, 0), 0}, {Color::rgb(0, 0, 1, 0.7), 0.4}},
        {0, 32},
@@ -132,14 +133,18 @@ TEST(RasterGradient, MatchesCairosGradientWithinOneOrTwoLevels) {
 
 // A fill of a large widget is made in several bands of rows; the seams must not show.
 TEST(RasterGradient, LargeFillsMatchAcrossBands) {
-  const GradientCase test{"large", {{Color::rgb(1, 0.5, 0), 0}, {Color::rgb(0.1, 0.2, 0.9, 0.8), 1}}, {0, 0}, {32, 32},
-                          [](cairo_t* c) { cairo_scale(c, 36, 36); }};
-  const int side = 1150;
-  const auto expected = draw(test, false, side);
-  const auto actual = draw(test, true, side);
-  int worst = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, largestChannelDifference(expected[i], actual[i]));
-  EXPECT_LE(worst, 2);
+  const std::vector<GradientStop> stops{{Color::rgb(1, 0.5, 0), 0}, {Color::rgb(0.1, 0.2, 0.9, 0.8), 1}};
+  const auto scaled = [](cairo_t* c) { cairo_scale(c, 36, 36); };
+  for (const GradientCase& test : {GradientCase{"diagonal", stops, {0, 0}, {32, 32}, scaled},
+                                   GradientCase{"horizontal", stops, {4, 0}, {28, 0}, scaled},
+                                   GradientCase{"vertical", stops, {0, 4}, {0, 28}, scaled}}) {
+    const int side = 1150;
+    const auto expected = draw(test, false, side);
+    const auto actual = draw(test, true, side);
+    int worst = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, largestChannelDifference(expected[i], actual[i]));
+    EXPECT_LE(worst, 2) << test.name;
+  }
 }
 
 TEST(RasterGradient, LeavesVectorSurfacesAndSingleStopsToCairo) {
