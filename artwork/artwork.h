@@ -27,7 +27,8 @@ const std::vector<SpriteSource>& embeddedSpriteSources();
 // from any thread.
 class ArtworkCatalogue final : public ui::ImageCatalogue {
  public:
-  // Reads the given sprite sources (file name, text) and renders every picture and its twin.
+  // Reads the given sprite sources (file name, text); each picture and its twin are painted
+  // when first found.
   explicit ArtworkCatalogue(const std::vector<SpriteSource>& sources);
   ~ArtworkCatalogue() override;
 
@@ -35,10 +36,12 @@ class ArtworkCatalogue final : public ui::ImageCatalogue {
 
   // Base names (without "-white"), in the order the sources declare them.
   const std::vector<std::string>& baseNames() const;
-  // Problems found while reading the sources ("file:line: what"); empty for good art.
-  const std::vector<std::string>& problems() const;
+  // Problems found while reading the sources and painting every picture ("file:line: what");
+  // empty for good art.
+  std::vector<std::string> problems() const;
 
  private:
+  void paintOnce(std::size_t index) const;
   std::unique_ptr<SpriteLibrary> library_;
 };
 

@@ -1,15 +1,30 @@
 #include <algorithm>
+#include <deque>
 #include <map>
+#include <mutex>
 
 #include "artwork/artwork.h"
 #include "artwork/sprite_book.h"
 
 namespace purrcast::artwork {
 
+// Pictures are painted when first asked for: a render needs a few of them, and painting every
+// picture of the book cost a render process a millisecond.
+struct LazyPicture {
+  const PictureRecipe* recipe = nullptr;
+  std::once_flag painted;
+  ui::SharedBitmap light;
+  ui::SharedBitmap dark;
+};
+
 class SpriteLibrary {
  public:
-  std::map<std::string, ui::SharedBitmap, std::less<>> bitmaps;
+  SpriteBook book;
+  std::deque<LazyPicture> pictures;
+  // Every name served: the picture's index, and whether it is the dark twin.
+  std::map<std::string, std::pair<std::size_t, bool>, std::less<>> names;
   std::vector<std::string> baseNames;
+  std::mutex problemsMutex;
   std::vector<std::string> problems;
 };
 
@@ -54,11 +69,11 @@ ui::SharedBitmap paint(const CharCanvas& canvas, const Palette& palette, bool da
 
 ArtworkCatalogue::ArtworkCatalogue(const std::vector<SpriteSource>& sources)
     : library_(std::make_unique<SpriteLibrary>()) {
-  SpriteBook book;
+  SpriteBook& book = library_->book;
   for (const SpriteSource& source : sources) readSpriteFile(book, source.fileName, source.text);
   library_->problems = book.errors;
   for (const PictureRecipe& recipe : book.pictures) {
-    if (library_->bitmaps.contains(recipe.name)) {
+    if (library_->names.contains(recipe.name)) {
       library_->problems.push_back(recipe.origin + ": picture " + recipe.name + " defined twice");
       continue;
     }
@@ -66,25 +81,46 @@ ArtworkCatalogue::ArtworkCatalogue(const std::vector<SpriteSource>& sources)
       library_->problems.push_back(recipe.origin + ": picture names must not end in -white; twins are made");
       continue;
     }
-    const CharCanvas canvas = composePicture(book, recipe, library_->problems);
-    const Palette palette = mergedPalette(book, recipe, library_->problems);
-    library_->bitmaps[recipe.name] = paint(canvas, palette, false, recipe, library_->problems);
-    library_->bitmaps[recipe.name + std::string(darkTwinSuffix)] =
-        paint(canvas, palette, true, recipe, library_->problems);
+    const std::size_t index = library_->pictures.size();
+    library_->pictures.emplace_back().recipe = &recipe;
+    library_->names[recipe.name] = {index, false};
+    library_->names[recipe.name + std::string(darkTwinSuffix)] = {index, true};
     library_->baseNames.push_back(recipe.name);
   }
 }
 
 ArtworkCatalogue::~ArtworkCatalogue() = default;
 
+void ArtworkCatalogue::paintOnce(std::size_t index) const {
+  LazyPicture& picture = library_->pictures[index];
+  std::call_once(picture.painted, [&] {
+    std::vector<std::string> problems;
+    const CharCanvas canvas = composePicture(library_->book, *picture.recipe, problems);
+    const Palette palette = mergedPalette(library_->book, *picture.recipe, problems);
+    picture.light = paint(canvas, palette, false, *picture.recipe, problems);
+    picture.dark = paint(canvas, palette, true, *picture.recipe, problems);
+    if (problems.empty()) return;
+    std::lock_guard lock(library_->problemsMutex);
+    library_->problems.insert(library_->problems.end(), problems.begin(), problems.end());
+  });
+}
+
 ui::SharedBitmap ArtworkCatalogue::find(std::string_view name) const {
-  const auto found = library_->bitmaps.find(name);
-  return found == library_->bitmaps.end() ? nullptr : found->second;
+  const auto found = library_->names.find(name);
+  if (found == library_->names.end()) return nullptr;
+  const auto [index, dark] = found->second;
+  paintOnce(index);
+  const LazyPicture& picture = library_->pictures[index];
+  return dark ? picture.dark : picture.light;
 }
 
 const std::vector<std::string>& ArtworkCatalogue::baseNames() const { return library_->baseNames; }
 
-const std::vector<std::string>& ArtworkCatalogue::problems() const { return library_->problems; }
+std::vector<std::string> ArtworkCatalogue::problems() const {
+  for (std::size_t index = 0; index < library_->pictures.size(); ++index) paintOnce(index);
+  std::lock_guard lock(library_->problemsMutex);
+  return library_->problems;
+}
 
 const ArtworkCatalogue& artworkCatalogue() {
   // A function-local static is built once, and its construction is thread-safe.
