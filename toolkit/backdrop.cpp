@@ -62,8 +62,10 @@ struct CachedBackdrop {
   std::vector<unsigned char> pixels;
 };
 
+// Small enough that a single render's footprint barely notices the copy: every lock-screen
+// accessory and the banner at 2x fit, a large home widget in an accented mode is painted.
 constexpr std::size_t kCachedBackdrops = 8;
-constexpr long kLargestCachedPixels = 4'000'000;
+constexpr long kLargestCachedPixels = 300'000;
 
 std::shared_ptr<const CachedBackdrop> makeBackdrop(int width, int height, double scale, ColorScheme scheme) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

@@ -123,7 +123,7 @@ class DecodedPhotoCache {
   }
 
  private:
-  static constexpr std::size_t kLimitBytes = 48u << 20;
+  static constexpr std::size_t kLimitBytes = 32u << 20;
   std::mutex mutex_;
   std::list<DecodedPhoto> photos_;
   std::size_t bytes_ = 0;
