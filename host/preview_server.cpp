@@ -256,6 +256,10 @@ std::string PreviewServer::renderPng(const PreviewRenderParameters& parameters) 
   // The entry and its view are made one at a time, since they read the process's clock, random
   // source and store; a view is a value, so laying it out, drawing and encoding run in parallel.
   const PlannedRender planned = plan(parameters);
+  // A view may choose (a photo widget's quip) as it learns its family during layout: from a source
+  // of this picture's own, so that one address still shows one quip while others render.
+  SeededRandomSource layoutRandom(options_.seed.value_or(1));
+  ThreadRandomSourceScope layoutScope(layoutRandom);
   ui::RenderedImage image = ui::renderToImage(planned.view, planned.request);
   std::string png = ui::encodePng(image.bitmap);
   keepPng(key, png);
