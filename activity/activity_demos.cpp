@@ -1,5 +1,7 @@
 #include "activity/activity_demos.h"
 
+#include "store/suite.h"
+
 namespace purrcast {
 namespace {
 
@@ -43,6 +45,15 @@ std::optional<ActivityDemo> activityDemo(std::string_view name, Date now) {
     if (demo.name == name) return demo;
   }
   return std::nullopt;
+}
+
+void takeStoredPlaceAndTemperature(ActivityDemo& demo, std::string_view appGroupID) {
+  auto suite = store::Suite::open(appGroupID);
+  if (!suite) return;
+  if (auto city = suite->string("city")) demo.attributes.cityName = *city;
+  if (auto value = suite->object("temperature"); value && std::holds_alternative<std::int64_t>(*value)) {
+    demo.state.temperatureCelsius = std::get<std::int64_t>(*value);
+  }
 }
 
 }  // namespace purrcast

@@ -19,4 +19,8 @@ struct ActivityDemo {
 std::vector<ActivityDemo> activityDemos(Date now);
 std::optional<ActivityDemo> activityDemo(std::string_view name, Date now);
 
+// The demo as the application would start it now: with the place and temperature of the shared
+// snapshot in the group's store, where it holds them.
+void takeStoredPlaceAndTemperature(ActivityDemo& demo, std::string_view appGroupID);
+
 }  // namespace purrcast

@@ -18,8 +18,10 @@ void registerActivityAndControl(WidgetRegistry& registry) {
       registry.addFixedPresentation(
           std::string(WeatherWidgetLiveActivity::kind),
           {demoName + " · " + std::string(name(presentation)), canvas.family, canvas.size, [demoName, presentation] {
-             // Dated at the moment of drawing, so the countdowns read as the demo intends.
+             // Dated at the moment of drawing, so the countdowns read as the demo intends, and
+             // with the snapshot's place and temperature, as the application starts it.
              auto current = activityDemo(demoName, now());
+             takeStoredPlaceAndTemperature(*current, store::kAppGroupIdentifier);
              return activityPresentationView(current->attributes, current->state, presentation);
            }});
     }

@@ -70,7 +70,9 @@ bool writeContactSheet(std::ostream& out, const ArtworkCatalogue& catalogue, int
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_source_rgb(cr, 0.78, 0.78, 0.80);
   cairo_paint(cr);
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  // Inter by name (a dependency of the program): "sans-serif" is whatever font the machine
+  // prefers, which changes the sheet with the fonts installed.
+  cairo_select_font_face(cr, "Inter", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 11);
 
   for (std::size_t index = 0; index < names.size(); ++index) {

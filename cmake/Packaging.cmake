@@ -18,7 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libcurl4, libmicrohttpd12, libheif1, libwebp7, libgif7, libtiff6, fonts-inter, fonts-jetbrains-mono, fonts-noto-cjk, fonts-noto-color-emoji, bootstrap-icons")
+  "libcurl4, libmicrohttpd12, libheif1, libwebp7, libgif7, libtiff6, fonts-inter, fonts-jetbrains-mono, fonts-noto-cjk, fonts-noto-core, fonts-noto-color-emoji, bootstrap-icons")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -142,6 +142,10 @@ class Walker {
       add(showsReading(node) ? AuditCheck::readingCut : AuditCheck::textCut, node, path, text,
           "\"" + source + "\" drawn as \"" + text + "\"");
     }
+    if (const int missing = static_cast<int>(number(node, "missingGlyphs")); missing > 0) {
+      add(AuditCheck::noFont, node, path, text,
+          std::to_string(missing) + (missing == 1 ? " character" : " characters") + " no font has, drawn as boxes");
+    }
     const int lines = static_cast<int>(number(node, "lines", 1));
     const int limit = static_cast<int>(number(node, "lineLimit", 0));
     if (lines > newlines(source) + 1 && limit <= 1) {
@@ -222,6 +226,7 @@ std::string_view name(AuditCheck check) {
     case AuditCheck::textOverlap: return "text-overlap";
     case AuditCheck::outsideBounds: return "outside-bounds";
     case AuditCheck::missingImage: return "missing-image";
+    case AuditCheck::noFont: return "no-font";
     case AuditCheck::lowContrast: return "low-contrast";
   }
   return "text-cut";

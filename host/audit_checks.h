@@ -19,13 +19,15 @@ enum class AuditCheck {
   textOverlap,     // the glyphs of two texts overlap
   outsideBounds,   // content drawn past the widget's edge
   missingImage,    // an image or symbol the catalogue lacks
+  noFont,          // a character no font has, drawn as a box
   lowContrast,     // a text under 3:1 against what is drawn beneath it
 };
 
 inline constexpr AuditCheck kAllAuditChecks[] = {
     AuditCheck::readingCut,     AuditCheck::textCut,     AuditCheck::textWrapped,
     AuditCheck::textTooSmall,   AuditCheck::shrunkWithRoom, AuditCheck::textOverlap,
-    AuditCheck::outsideBounds,  AuditCheck::missingImage,   AuditCheck::lowContrast};
+    AuditCheck::outsideBounds,  AuditCheck::missingImage,   AuditCheck::noFont,
+    AuditCheck::lowContrast};
 
 std::string_view name(AuditCheck check);  // "reading-cut", "text-cut", ...
 std::optional<AuditCheck> auditCheckNamed(std::string_view text);

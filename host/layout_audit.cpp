@@ -9,13 +9,10 @@
 #include <mutex>
 #include <sstream>
 
-#include "activity/activity_demos.h"
-#include "activity/live_activity.h"
 #include "host/audit_contrast.h"
 #include "host/parallel.h"
 #include "host/render_support.h"
 #include "host/widget_lookup.h"
-#include "store/suite.h"
 #include "timeline/random_source.h"
 #include "weather/weather.h"
 
@@ -25,9 +22,6 @@ namespace {
 const std::vector<ui::ColorScheme> kSchemes = {ui::ColorScheme::light, ui::ColorScheme::dark};
 const std::vector<ui::RenderingMode> kModes = {ui::RenderingMode::fullColor, ui::RenderingMode::accented,
                                                ui::RenderingMode::vibrant};
-constexpr ActivityPresentation kActivityPresentations[] = {ActivityPresentation::lockScreen,
-                                                           ActivityPresentation::expanded,
-                                                           ActivityPresentation::compact, ActivityPresentation::minimal};
 
 // One layout to check. The view is built on the planning thread, like the gallery's.
 struct AuditJob {
@@ -39,36 +33,16 @@ struct AuditJob {
   std::string error;  // the layout failed
 };
 
-// The Live Activity under the scenario's place and temperature: the app starts it with them.
-struct ActivityOverrides {
-  std::optional<std::string> city;
-  std::optional<std::int64_t> temperature;
-};
-
-ActivityOverrides readActivityOverrides() {
-  ActivityOverrides overrides;
-  if (auto suite = store::Suite::open(store::kAppGroupIdentifier)) {
-    overrides.city = suite->string("city");
-    if (auto value = suite->object("temperature"); value && std::holds_alternative<std::int64_t>(*value)) {
-      overrides.temperature = std::get<std::int64_t>(*value);
-    }
-  }
-  return overrides;
-}
-
 class Planner {
  public:
   Planner(const HostOptions& hostOptions, const AuditOptions& options, std::string scenario, Date now)
       : hostOptions_(hostOptions), options_(options), scenario_(std::move(scenario)), now_(now) {}
 
   void plan(std::vector<AuditJob>& jobs) {
-    const ActivityOverrides overrides = readActivityOverrides();
     requestTimelines();
+    // The Live Activity and the control are fixed presentations; the activity's demos take the
+    // scenario's place and temperature, as the application starts them.
     for (const auto& configuration : WeatherWidgetBundle::body()) {
-      if (configuration.kind == WeatherWidgetLiveActivity::kind) {
-        planActivity(configuration, overrides, jobs);
-        continue;
-      }
       for (const auto& presentation : configuration.fixedPresentations) {
         for (const auto& screen : options_.screens) {
           for (auto scheme : kSchemes) {
@@ -104,24 +78,6 @@ class Planner {
     job.request.screen = screen;
     job.request.size = size;
     jobs.push_back(std::move(job));
-  }
-
-  void planActivity(const WidgetConfiguration& configuration, const ActivityOverrides& overrides,
-                    std::vector<AuditJob>& jobs) {
-    for (ActivityDemo demo : activityDemos(now_)) {
-      if (overrides.city) demo.attributes.cityName = *overrides.city;
-      if (overrides.temperature) demo.state.temperatureCelsius = *overrides.temperature;
-      for (ActivityPresentation presentation : kActivityPresentations) {
-        const ActivityCanvas canvas = activityCanvas(presentation);
-        const std::string label = demo.name + " · " + std::string(name(presentation));
-        for (const auto& screen : options_.screens) {
-          for (auto scheme : kSchemes) {
-            add(jobs, configuration, label, screen, scheme, ui::RenderingMode::fullColor, canvas.family, canvas.size,
-                now_, [&] { return activityPresentationView(demo.attributes, demo.state, presentation); });
-          }
-        }
-      }
-    }
   }
 
   void requestTimelines() {

@@ -108,7 +108,7 @@ _purrcast_widgets() {
       ;;
     --scenario) COMPREPLY=($(compgen -W "$(_purrcast_widgets_scenarios)" -- "$cur")); return ;;
     --check)
-      COMPREPLY=($(compgen -W "reading-cut text-cut text-wrapped text-small shrunk-with-room text-overlap outside-bounds missing-image low-contrast" -- "$cur"))
+      COMPREPLY=($(compgen -W "reading-cut text-cut text-wrapped text-small shrunk-with-room text-overlap outside-bounds missing-image no-font low-contrast" -- "$cur"))
       return
       ;;
     --allow-list) _purrcast_widgets_files; return ;;

@@ -96,6 +96,7 @@ void placeText(const TextNode& node, const Rect& frame, ProposedSize proposal, c
   out.attributes["fontSize"] = text.options.font.size * m.scale;
   out.attributes["scale"] = m.scale;
   if (m.truncated) out.attributes["truncated"] = true;
+  if (m.missingGlyphs > 0) out.attributes["missingGlyphs"] = m.missingGlyphs;
   // What tools checking legibility read: lines, limit, where the glyphs mark, and how wide the
   // text would be at its design size when it was drawn smaller or cut.
   out.attributes["lines"] = m.lineCount;

@@ -80,6 +80,7 @@ struct TextMeasurement {
   bool truncated = false;
   int lineCount = 1;           // lines drawn (an empty text has one)
   Rect ink;                    // where the glyphs mark, from the text's top-left (points)
+  int missingGlyphs = 0;       // shown characters no font has: drawn as boxes
 };
 
 class TextEngine {

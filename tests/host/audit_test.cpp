@@ -74,6 +74,28 @@ TEST(LayoutAudit, EachFaultIsFoundAndItsSoundTwinIsNot) {
   }
 }
 
+// With the real fonts: the scripts of the scenarios' place names have a font; one no font has is
+// found, since it would be drawn as boxes.
+TEST(LayoutAudit, ACharacterNoFontHasIsFound) {
+  ui::RenderRequest request;
+  request.family = ui::WidgetFamily::systemSmall;
+  request.scale = 2;
+  const struct {
+    const char* what;
+    const char* place;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"Latin with accents", "Zürich, Genève", {}},
+      {"CJK", "東京都渋谷区", {}},
+      {"Arabic", "القاهرة، مصر", {}},
+      {"Hebrew", "תל אביב-יפו", {}},
+      {"Ethiopic, which no font here has", "አዲስ አበባ", {"no-font"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(checksOf(findings(text(c.place, 12), request)), c.expected) << c.what;
+  }
+}
+
 TEST(LayoutAudit, FindingsNameTheNodeTheTextAndWhatIsWrong) {
   const View view = ui::VStack({text("HERMES", 12), text("-38°", 40).lineLimit(1).reading().frame(60, std::nullopt)});
   const auto found = findings(view);

@@ -13,8 +13,9 @@ namespace purrcast::ui::text {
 namespace {
 
 // Only the Debian font files of the packages we depend on: Inter and JetBrains Mono (upright
-// weights), Noto Sans CJK (Japanese forms through the family list) and Noto Color Emoji (reached
-// through fallback only). Everything else on the machine is rejected so that text looks the same
+// weights), Noto Sans CJK (Japanese forms through the family list), Noto Sans Arabic and Hebrew
+// for right-to-left place names, and Noto Color Emoji (the last three reached through fallback
+// only). Everything else on the machine is rejected so that text looks the same
 // everywhere and under every locale. The system caches keep start-up fast.
 constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -63,6 +64,10 @@ constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
       <glob>/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-ExtraBold.ttf</glob>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc</glob>
       <glob>/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoSansHebrew-Bold.ttf</glob>
       <glob>/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf</glob>
     </acceptfont>
     <rejectfont>

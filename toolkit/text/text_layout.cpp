@@ -172,6 +172,20 @@ std::string displayedTextOf(PangoLayout* layout) {
   return shown;
 }
 
+// Glyphs of the shown lines that no font has (Pango draws them as boxes with the code inside).
+int missingGlyphsOf(PangoLayout* layout) {
+  int missing = 0;
+  for (GSList* node = pango_layout_get_lines_readonly(layout); node != nullptr; node = node->next) {
+    for (GSList* runNode = static_cast<PangoLayoutLine*>(node->data)->runs; runNode != nullptr; runNode = runNode->next) {
+      const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(runNode->data)->glyphs;
+      for (int index = 0; index < glyphs->num_glyphs; ++index) {
+        if ((glyphs->glyphs[index].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) ++missing;
+      }
+    }
+  }
+  return missing;
+}
+
 TextMeasurement measurementOf(PangoLayout* layout, double scale) {
   TextMeasurement measurement;
   const LayoutFacts facts = factsOf(layout);
@@ -186,6 +200,7 @@ TextMeasurement measurementOf(PangoLayout* layout, double scale) {
   measurement.truncated = facts.ellipsized;
   measurement.displayedText = displayedTextOf(layout);
   measurement.lineCount = facts.lineCount;
+  measurement.missingGlyphs = missingGlyphsOf(layout);
   // Ink from the left of the widest line, which is where the text's frame begins.
   PangoRectangle ink;
   PangoRectangle logical;
