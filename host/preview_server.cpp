@@ -16,8 +16,6 @@
 namespace purrcast::host {
 namespace {
 
-constexpr std::size_t kCachedImages = 256;
-constexpr std::size_t kCachedBytes = 32 * 1024 * 1024;
 const std::string kGroup(store::kAppGroupIdentifier);
 
 // Puts back the process-wide clock, random source and groups root a render swapped.
@@ -198,27 +196,6 @@ void PreviewServer::prepareThemeCopy(const std::string& theme) {
   }
 }
 
-std::optional<std::string> PreviewServer::cachedPng(const std::string& key) {
-  std::lock_guard lock(cacheMutex_);
-  for (auto cached = cache_.begin(); cached != cache_.end(); ++cached) {
-    if (cached->first == key) {
-      cache_.splice(cache_.begin(), cache_, cached);
-      return cache_.front().second;
-    }
-  }
-  return std::nullopt;
-}
-
-void PreviewServer::keepPng(const std::string& key, const std::string& png) {
-  std::lock_guard lock(cacheMutex_);
-  cache_.emplace_front(key, png);
-  cachedBytes_ += png.size();
-  while (cache_.size() > kCachedImages || cachedBytes_ > kCachedBytes) {
-    cachedBytes_ -= cache_.back().second.size();
-    cache_.pop_back();
-  }
-}
-
 PreviewServer::PlannedRender PreviewServer::plan(const PreviewRenderParameters& parameters) {
   std::lock_guard lock(renderMutex_);
   RenderStateGuard guard(groupsRoot_);
@@ -252,7 +229,7 @@ PreviewServer::PlannedRender PreviewServer::plan(const PreviewRenderParameters& 
 
 std::string PreviewServer::renderPng(const PreviewRenderParameters& parameters) {
   const std::string key = parameters.canonicalKey() + "|v=" + std::to_string(version_.load());
-  if (auto cached = cachedPng(key)) return *cached;
+  if (auto cached = pngs_.find(key)) return *cached;
   // The entry and its view are made one at a time, since they read the process's clock, random
   // source and store; a view is a value, so laying it out, drawing and encoding run in parallel.
   const PlannedRender planned = plan(parameters);
@@ -262,7 +239,7 @@ std::string PreviewServer::renderPng(const PreviewRenderParameters& parameters) 
   ThreadRandomSourceScope layoutScope(layoutRandom);
   ui::RenderedImage image = ui::renderToImage(planned.view, planned.request);
   std::string png = ui::encodePng(image.bitmap);
-  keepPng(key, png);
+  pngs_.add(key, png, png.size());
   return png;
 }
 

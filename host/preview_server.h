@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "host/host_options.h"
 #include "host/http_server.h"
 #include "host/preview_parameters.h"
+#include "system/recently_used_cache.h"
 #include "timeline/clock.h"
 #include "timeline/random_source.h"
 #include "toolkit/render.h"
@@ -57,8 +57,6 @@ class PreviewServer {
   };
   PlannedRender plan(const PreviewRenderParameters& parameters);
   std::string renderPng(const PreviewRenderParameters& parameters);
-  std::optional<std::string> cachedPng(const std::string& key);
-  void keepPng(const std::string& key, const std::string& png);
   std::string storeFingerprint();
   void prepareThemeCopy(const std::string& theme);
 
@@ -75,9 +73,7 @@ class PreviewServer {
   std::string fingerprint_;
   std::uint64_t copiedVersion_ = 0;   // the store version the private copy holds
   std::string copiedTheme_;           // the theme written into the private copy
-  std::mutex cacheMutex_;
-  std::list<std::pair<std::string, std::string>> cache_;  // key -> PNG, most recent first
-  std::size_t cachedBytes_ = 0;
+  system::RecentlyUsedCache<std::string, std::string> pngs_{256, 32 * 1024 * 1024};  // address -> PNG
 
   std::mutex watchMutex_;
   std::condition_variable watchWake_;

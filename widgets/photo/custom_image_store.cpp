@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <list>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <system_error>
 
+#include "system/recently_used_cache.h"
 #include "toolkit/widget_container.h"
 
 namespace purrcast {
@@ -90,47 +90,11 @@ std::optional<PhotoIdentity> identityOf(const std::filesystem::path& file, std::
                        family ? static_cast<int>(*family) : -1};
 }
 
-struct DecodedPhoto {
-  PhotoIdentity identity;
-  CustomImageLoad load;
-  std::size_t bytes = 0;
-};
-
 // Bounded by the pixels it holds, not a count: a few large-widget photos fill it.
-class DecodedPhotoCache {
- public:
-  std::optional<CustomImageLoad> find(const PhotoIdentity& identity) {
-    std::lock_guard lock(mutex_);
-    for (auto photo = photos_.begin(); photo != photos_.end(); ++photo) {
-      if (photo->identity == identity) {
-        photos_.splice(photos_.begin(), photos_, photo);  // most recently used first
-        return photos_.front().load;
-      }
-    }
-    return std::nullopt;
-  }
+constexpr std::size_t kDecodedPhotoBytes = 32u << 20;
 
-  void add(const PhotoIdentity& identity, const CustomImageLoad& load) {
-    const std::size_t bytes = load.image->pixels.size() * sizeof(std::uint32_t);
-    if (bytes > kLimitBytes / 2) return;
-    std::lock_guard lock(mutex_);
-    photos_.push_front({identity, load, bytes});
-    bytes_ += bytes;
-    while (bytes_ > kLimitBytes) {
-      bytes_ -= photos_.back().bytes;
-      photos_.pop_back();
-    }
-  }
-
- private:
-  static constexpr std::size_t kLimitBytes = 32u << 20;
-  std::mutex mutex_;
-  std::list<DecodedPhoto> photos_;
-  std::size_t bytes_ = 0;
-};
-
-DecodedPhotoCache& decodedPhotos() {
-  static DecodedPhotoCache cache;
+system::RecentlyUsedCache<PhotoIdentity, CustomImageLoad>& decodedPhotos() {
+  static system::RecentlyUsedCache<PhotoIdentity, CustomImageLoad> cache(SIZE_MAX, kDecodedPhotoBytes);
   return cache;
 }
 
@@ -177,7 +141,9 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
     return load;
   }
   load.image = std::make_shared<const ui::Bitmap>(decoded.takeBitmap());
-  if (identity) decodedPhotos().add(*identity, load);
+  // A photo of more than half the budget would push out every other for itself alone.
+  const std::size_t bytes = load.image->pixels.size() * sizeof(std::uint32_t);
+  if (identity && bytes <= kDecodedPhotoBytes / 2) decodedPhotos().add(*identity, load, bytes);
   return load;
 }
 
