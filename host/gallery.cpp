@@ -30,10 +30,7 @@ struct RenderJob {
 // Runs `work` with the picture's own random source when it has one.
 template <class Work>
 auto withSeed(const std::optional<std::uint64_t>& seed, const Work& work) {
-  if (!seed) return work();
-  SeededRandomSource source(*seed);
-  ThreadRandomSourceScope scope(source);
-  return work();
+  return seed ? withSeededRandomSource(*seed, work) : work();
 }
 
 const std::vector<ui::ColorScheme> kSchemes = {ui::ColorScheme::light, ui::ColorScheme::dark};

@@ -68,11 +68,7 @@ class Planner {
     job.scenario = scenario_;
     job.screen = screen.name();
     job.seed = stableSeed(job.kind + "|" + job.family + "|" + job.scheme + "|" + job.mode + "|" + job.scenario);
-    {
-      SeededRandomSource source(job.seed);
-      ThreadRandomSourceScope scope(source);
-      job.view = build();
-    }
+    job.view = withSeededRandomSource(job.seed, build);
     job.request = makeRenderRequest(hostOptions_, widgetFamily, scheme, mode, options_.layoutScale,
                                     configuration.contentMarginsDisabled.value_or(false), date);
     job.request.screen = screen;

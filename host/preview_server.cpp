@@ -235,9 +235,8 @@ std::string PreviewServer::renderPng(const PreviewRenderParameters& parameters) 
   const PlannedRender planned = plan(parameters);
   // A view may choose (a photo widget's quip) as it learns its family during layout: from a source
   // of this picture's own, so that one address still shows one quip while others render.
-  SeededRandomSource layoutRandom(options_.seed.value_or(1));
-  ThreadRandomSourceScope layoutScope(layoutRandom);
-  ui::RenderedImage image = ui::renderToImage(planned.view, planned.request);
+  const ui::RenderedImage image = withSeededRandomSource(
+      options_.seed.value_or(1), [&] { return ui::renderToImage(planned.view, planned.request); });
   std::string png = ui::encodePng(image.bitmap);
   pngs_.add(key, png, png.size());
   return png;

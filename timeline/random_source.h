@@ -52,6 +52,15 @@ class ThreadRandomSourceScope {
   RandomSource* previous_;
 };
 
+// Runs `work` on the calling thread with a fresh source seeded by `seed`, and returns what it
+// returns: what it draws is the same whichever thread runs it, and whatever runs beside it.
+template <class Work>
+auto withSeededRandomSource(std::uint64_t seed, const Work& work) {
+  SeededRandomSource source(seed);
+  ThreadRandomSourceScope scope(source);
+  return work();
+}
+
 // A seed named by a text (FNV-1a): the same from one run and one build to the next, so what is
 // drawn from it (a picture, a layout's random choices) is reproducible.
 inline std::uint64_t stableSeed(std::string_view text) {
