@@ -160,12 +160,13 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 // Renders every row of the catalogue from the store in place into one page.
+// The timelines are the store's, asked for once for all the screens that show it.
 GalleryPage renderPage(const HostOptions& hostOptions, const GalleryOptions& options, const ui::ScreenClass& screen,
-                       const std::filesystem::path& directory, const std::string& subtitle) {
+                       const std::vector<FamilyTimeline>& timelines, const std::filesystem::path& directory,
+                       const std::string& subtitle) {
   GalleryPage page;
   page.screen = screen.name();
   std::vector<RenderJob> jobs;
-  const std::vector<FamilyTimeline> timelines = requestEveryTimeline(workerCount(options.jobs));
   for (const auto& configuration : WeatherWidgetBundle::body()) {
     page.sections.push_back({&configuration, nullptr, {}, {}});
     try {
@@ -228,9 +229,10 @@ GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions
   };
 
   if (!options.scenarios) {
+    const std::vector<FamilyTimeline> timelines = requestEveryTimeline(workerCount(options.jobs));
     for (const auto& screen : options.screens) {
       const auto directory = severalScreens ? options.outputDirectory / screen.name() : options.outputDirectory;
-      addPage(renderPage(hostOptions, options, screen, directory, screenSubtitle(screen)));
+      addPage(renderPage(hostOptions, options, screen, timelines, directory, screenSubtitle(screen)));
     }
   } else {
     // Scenarios are drawn at their own moment unless --now moves them: the same pictures every run.
@@ -243,11 +245,12 @@ GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions
       store.drawPhotos(*options.scenarios, moment, workerCount(options.jobs));
       for (const auto& scenario : *options.scenarios) {
         store.show(scenario, moment);
+        const std::vector<FamilyTimeline> timelines = requestEveryTimeline(workerCount(options.jobs));
         for (const auto& screen : options.screens) {
           auto directory = options.outputDirectory / scenario.name;
           if (severalScreens) directory /= screen.name();
-          GalleryPage page =
-              renderPage(hostOptions, options, screen, directory, "scenario " + scenario.name + " · " + screenSubtitle(screen));
+          GalleryPage page = renderPage(hostOptions, options, screen, timelines, directory,
+                                        "scenario " + scenario.name + " · " + screenSubtitle(screen));
           page.scenario = scenario.name;
           addPage(std::move(page));
         }
