@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -106,36 +107,29 @@ bool writeSyntheticPhoto(const std::filesystem::path& directory, const std::stri
   return drawSyntheticPhoto(directory, fileName);
 }
 
-// The synthetic photo names the values hold.
-std::set<std::string> syntheticPhotoNames(const std::map<std::string, store::Value>& values) {
+// The plain photo file names the values hold in the photo slots.
+std::set<std::string> storedPhotoNames(const std::map<std::string, store::Value>& values) {
   std::set<std::string> names;
   for (std::string_view key : kPhotoKeys) {
     auto found = values.find(std::string(key));
     if (found == values.end()) continue;
     const auto* fileName = std::get_if<std::string>(&found->second);
-    if (fileName != nullptr && isPlainPhotoFileName(*fileName) && fileName->rfind("demo-cat-", 0) != 0) {
-      names.insert(*fileName);
-    }
+    if (fileName != nullptr && isPlainPhotoFileName(*fileName)) names.insert(*fileName);
   }
   return names;
 }
+
+// The demo photos are written all at once; any other name is a synthetic photo, or none.
+bool isDemoPhoto(const std::string& fileName) { return fileName.rfind("demo-cat-", 0) == 0; }
 
 void writePhotos(const std::map<std::string, store::Value>& values, Date now,
                  const std::optional<std::filesystem::path>& drawnPhotos) {
   const auto directory = customImagesDirectory(store::kAppGroupIdentifier);
   if (!directory) return;
-  bool demoPhotosWritten = false;
-  for (std::string_view key : kPhotoKeys) {
-    auto found = values.find(std::string(key));
-    if (found == values.end()) continue;
-    const auto* fileName = std::get_if<std::string>(&found->second);
-    if (fileName == nullptr || !isPlainPhotoFileName(*fileName)) continue;
-    if (fileName->rfind("demo-cat-", 0) == 0) {
-      if (!demoPhotosWritten) writeDemoPhotos(now);
-      demoPhotosWritten = true;
-    } else {
-      writeSyntheticPhoto(*directory, *fileName, drawnPhotos);
-    }
+  const std::set<std::string> names = storedPhotoNames(values);
+  if (std::any_of(names.begin(), names.end(), isDemoPhoto)) writeDemoPhotos(now);
+  for (const std::string& fileName : names) {
+    if (!isDemoPhoto(fileName)) writeSyntheticPhoto(*directory, fileName, drawnPhotos);
   }
 }
 
@@ -213,12 +207,14 @@ ScenarioStore::~ScenarioStore() {
 
 void ScenarioStore::drawPhotos(const std::vector<Scenario>& scenarios, Date now, unsigned jobs) {
   std::set<std::string> names;
-  for (const auto& scenario : scenarios) names.merge(syntheticPhotoNames(scenarioValues(scenario, now)));
+  for (const auto& scenario : scenarios) names.merge(storedPhotoNames(scenarioValues(scenario, now)));
   const std::filesystem::path drawn = root_ / "drawn-photos";
   std::error_code error;
   std::filesystem::create_directories(drawn, error);
   if (error) return;  // each show() then draws its own
-  const std::vector<std::string> pending(names.begin(), names.end());
+  std::vector<std::string> pending;
+  std::copy_if(names.begin(), names.end(), std::back_inserter(pending),
+               [](const std::string& name) { return !isDemoPhoto(name); });
   forEachIndexInParallel(pending.size(), jobs, [&](std::size_t index) {
     std::error_code ignored;
     try {
