@@ -2,7 +2,6 @@
 // size wherever the row holds it, and no text is cut in the demo-like snapshot.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -18,11 +17,6 @@ using photo_testing::kNow;
 using photo_testing::requestFor;
 using testing::TemporaryGroups;
 using ui::WidgetFamily;
-
-void visit(const ui::LayoutNode& node, const std::function<void(const ui::LayoutNode&)>& visitor) {
-  visitor(node);
-  for (const auto& child : node.children) visit(child, visitor);
-}
 
 // The widget laid out from its provider's snapshot entry, with a demo photo and rain starting in
 // 20 minutes (so the small layouts draw the rain accent beside the readout).
@@ -61,18 +55,17 @@ TEST_P(PhotoReadout, IsWholeInPixelsAtTheExpectedHeightAndNoTextIsCut) {
   FixedWorld world(kNow, 11);
   const ui::WidgetLayout layout = laidOut(test.kind, test.family, test.temperature);
   const std::string reading = std::to_string(test.temperature) + "°";
+  const ui::LayoutNode& root = layout.content.root;
   int readouts = 0;
-  bool droplet = false;
-  visit(layout.content.root, [&](const ui::LayoutNode& node) {
-    if (node.type == "PixelNumber" && node.attributes.value("text", "") == reading) {
-      ++readouts;
-      EXPECT_NEAR(node.frame.size.height, test.height, 0.01) << reading;
-    }
-    if (node.type == "PixelDroplet") droplet = true;
-    if (node.type == "Text") {
-      EXPECT_FALSE(node.attributes.value("truncated", false)) << node.attributes.value("source", "");
-    }
-  });
+  for (const auto* node : root.findAll("PixelNumber")) {
+    if (node->attributes.value("text", "") != reading) continue;
+    ++readouts;
+    EXPECT_NEAR(node->frame.size.height, test.height, 0.01) << reading;
+  }
+  const bool droplet = !root.findAll("PixelDroplet").empty();
+  for (const auto* node : root.findAll("Text")) {
+    EXPECT_FALSE(node->attributes.value("truncated", false)) << node->attributes.value("source", "");
+  }
   EXPECT_EQ(readouts, 1) << reading << " is not drawn whole in pixels";
   if (test.kind != "SuperCuteDisplayWidget" && test.kind != "KawaiiWidget") {
     EXPECT_TRUE(droplet);
