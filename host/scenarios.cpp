@@ -193,7 +193,7 @@ void installScenario(const Scenario& scenario, Date now, const std::filesystem::
   writePhotos(values, now, drawnPhotos);
 }
 
-ScenarioStore::ScenarioStore() : previousRoot_(store::groupsRoot()) {
+ScenarioStore::ScenarioStore() : previousRoot_(store::groupsRoot()), previousPhotoBudget_(decodedPhotoBudget()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "purrcast-scenario-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw CommandError(kFailure, "cannot create a temporary directory");
   root_ = pattern;
@@ -201,9 +201,12 @@ ScenarioStore::ScenarioStore() : previousRoot_(store::groupsRoot()) {
 
 ScenarioStore::~ScenarioStore() {
   store::setGroupsRoot(previousRoot_);
+  setDecodedPhotoBudget(previousPhotoBudget_);
   std::error_code error;
   std::filesystem::remove_all(root_, error);
 }
+
+constexpr std::size_t kScenarioPhotoBudget = std::size_t(256) << 20;
 
 void ScenarioStore::drawPhotos(const std::vector<Scenario>& scenarios, Date now, unsigned jobs) {
   std::set<std::string> names;
@@ -215,6 +218,9 @@ void ScenarioStore::drawPhotos(const std::vector<Scenario>& scenarios, Date now,
   std::vector<std::string> pending;
   std::copy_if(names.begin(), names.end(), std::back_inserter(pending),
                [](const std::string& name) { return !isDemoPhoto(name); });
+  // A scenario's photo decodes (tens of megabytes) would otherwise push out the previous
+  // scenario's, which the next one often shows again; all of them take some 100 MB.
+  setDecodedPhotoBudget(std::max(previousPhotoBudget_, kScenarioPhotoBudget));
   forEachIndexInParallel(pending.size(), jobs, [&](std::size_t index) {
     std::error_code ignored;
     try {

@@ -57,11 +57,13 @@ class ScenarioStore {
   void show(const Scenario& scenario, Date now);
   // Draws, on `jobs` threads, every synthetic photo the scenarios name, so that show() only
   // copies them: drawing a camera-sized photo costs more than rendering a scenario's widgets.
+  // Until the store goes, the widgets keep every decode of those shared photos.
   void drawPhotos(const std::vector<Scenario>& scenarios, Date now, unsigned jobs);
   const std::filesystem::path& root() const { return root_; }
 
  private:
   std::filesystem::path previousRoot_;
+  std::size_t previousPhotoBudget_;
   std::filesystem::path root_;
 };
 

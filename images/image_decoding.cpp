@@ -18,6 +18,7 @@
 
 #include "images/decode_plan.h"
 #include "images/decoders.h"
+#include "system/file_descriptor.h"
 
 namespace purrcast::images {
 namespace {
@@ -75,22 +76,7 @@ DecodeResult decodeWhole(ImageFormat format, std::span<const std::uint8_t> bytes
 
 constexpr const char* kUnknownFormatDetail = "not a JPEG, PNG, HEIC, WebP, GIF, TIFF or BMP file";
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.release()) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  ~FileDescriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int get() const { return descriptor_; }
-  int release() { return std::exchange(descriptor_, -1); }
-
- private:
-  int descriptor_;
-};
+using system::FileDescriptor;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }

@@ -33,10 +33,17 @@ class RecentlyUsedCache {
     std::lock_guard lock(mutex_);
     entries_.push_front({std::move(key), std::move(value), bytes});
     bytes_ += bytes;
-    while (entries_.size() > maximumEntries_ || bytes_ > maximumBytes_) {
-      bytes_ -= entries_.back().bytes;
-      entries_.pop_back();
-    }
+    evictBeyondBounds();
+  }
+
+  void setMaximumBytes(std::size_t maximumBytes) {
+    std::lock_guard lock(mutex_);
+    maximumBytes_ = maximumBytes;
+    evictBeyondBounds();
+  }
+  std::size_t maximumBytes() const {
+    std::lock_guard lock(mutex_);
+    return maximumBytes_;
   }
 
  private:
@@ -45,9 +52,16 @@ class RecentlyUsedCache {
     Value value;
     std::size_t bytes;
   };
+  void evictBeyondBounds() {
+    while (entries_.size() > maximumEntries_ || bytes_ > maximumBytes_) {
+      bytes_ -= entries_.back().bytes;
+      entries_.pop_back();
+    }
+  }
+
   const std::size_t maximumEntries_;
-  const std::size_t maximumBytes_;
-  std::mutex mutex_;
+  std::size_t maximumBytes_;
+  mutable std::mutex mutex_;
   std::list<Entry> entries_;  // most recently used first
   std::size_t bytes_ = 0;
 };

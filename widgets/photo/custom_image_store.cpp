@@ -1,11 +1,16 @@
 #include "widgets/photo/custom_image_store.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
 #include <system_error>
 
+#include "system/content_hash.h"
+#include "system/file_descriptor.h"
 #include "system/recently_used_cache.h"
 #include "toolkit/widget_container.h"
 
@@ -64,30 +69,46 @@ images::DecodeOptions widgetPhotoDecodeOptions(std::optional<ui::WidgetFamily> f
 
 namespace {
 
-// Decoded photos, by the file's identity and the family decoded for. A gallery or an audit asks
-// for the same photo in every scheme, mode and screen (and, through the scenarios' shared photo
-// files, in many scenarios); a decode costs more than drawing the widget. A file written anew has
-// a new identity (the application replaces photos by renaming), so nothing stale is returned.
+// Decoded photos, by the file's content and the family decoded for. A gallery or an audit asks
+// for the same photo in every scheme, mode and screen, and the scenarios share their photos through
+// links and copies; a decode costs more than drawing the widget. Hashing the bytes (a few
+// gigabytes a second) is what makes a photo replaced by renaming or rewritten where it is, even
+// within one tick of the file system's clock, a new photo.
 struct PhotoIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  std::int64_t modifiedNanoseconds = 0;
-  std::int64_t changedNanoseconds = 0;
+  system::ContentHash content;
+  std::uint64_t size = 0;
   int family = -1;
   bool operator==(const PhotoIdentity&) const = default;
 };
 
-std::optional<PhotoIdentity> identityOf(const std::filesystem::path& file, std::optional<ui::WidgetFamily> family) {
+// The open photo file, with its identity when it could be read whole.
+struct OpenPhoto {
+  system::FileDescriptor file;
+  std::optional<PhotoIdentity> identity;
   struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) return std::nullopt;
-  constexpr std::int64_t kBillion = 1'000'000'000;
-  return PhotoIdentity{status.st_dev,
-                       status.st_ino,
-                       status.st_size,
-                       status.st_mtim.tv_sec * kBillion + status.st_mtim.tv_nsec,
-                       status.st_ctim.tv_sec * kBillion + status.st_ctim.tv_nsec,
-                       family ? static_cast<int>(*family) : -1};
+};
+
+// Opens without following a FIFO's promise of data (O_NONBLOCK) and hashes the mapped file; the
+// decoder then reads the same open file, so the identity names what was decoded unless someone
+// writes into it meanwhile (checked after).
+OpenPhoto openPhoto(const std::filesystem::path& path, std::optional<ui::WidgetFamily> family) {
+  OpenPhoto photo;
+  photo.file = system::FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (photo.file.get() < 0 || ::fstat(photo.file.get(), &photo.status) != 0) return photo;
+  const auto size = static_cast<std::uint64_t>(photo.status.st_size);
+  if (!S_ISREG(photo.status.st_mode) || size == 0 || size > images::DecodeOptions{}.maximumFileBytes) return photo;
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, photo.file.get(), 0);
+  if (mapped == MAP_FAILED) return photo;
+  const system::ContentHash content = system::hashContent({static_cast<const std::byte*>(mapped), size});
+  ::munmap(mapped, size);
+  photo.identity = PhotoIdentity{content, size, family ? static_cast<int>(*family) : -1};
+  return photo;
+}
+
+bool unchangedSince(const OpenPhoto& photo) {
+  struct stat now {};
+  return ::fstat(photo.file.get(), &now) == 0 && now.st_size == photo.status.st_size &&
+         now.st_mtim.tv_sec == photo.status.st_mtim.tv_sec && now.st_mtim.tv_nsec == photo.status.st_mtim.tv_nsec;
 }
 
 // Bounded by the pixels it holds, not a count: a few large-widget photos fill it.
@@ -126,14 +147,17 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
     load.problem = "no photo file of that name in the photo directory";
     return load;
   }
-  const std::optional<PhotoIdentity> identity = identityOf(*file, family);
+  const OpenPhoto photo = openPhoto(*file, family);
+  const std::optional<PhotoIdentity>& identity = photo.identity;
   if (identity) {
     if (auto cached = decodedPhotos().find(*identity)) {
       cached->fileName = *name;
       return std::move(*cached);
     }
   }
-  images::DecodeResult decoded = images::decodeImageFile(*file, widgetPhotoDecodeOptions(family));
+  images::DecodeResult decoded =
+      photo.file.get() >= 0 ? images::decodeImageDescriptor(photo.file.get(), file->string(), widgetPhotoDecodeOptions(family))
+                            : images::decodeImageFile(*file, widgetPhotoDecodeOptions(family));
   load.format = decoded.format();
   load.summary = decoded.summary();
   if (!decoded) {
@@ -143,9 +167,12 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
   load.image = std::make_shared<const ui::Bitmap>(decoded.takeBitmap());
   // A photo of more than half the budget would push out every other for itself alone.
   const std::size_t bytes = load.image->pixels.size() * sizeof(std::uint32_t);
-  if (identity && bytes <= kDecodedPhotoBytes / 2) decodedPhotos().add(*identity, load, bytes);
+  if (identity && bytes <= decodedPhotos().maximumBytes() / 2 && unchangedSince(photo)) decodedPhotos().add(*identity, load, bytes);
   return load;
 }
+
+void setDecodedPhotoBudget(std::size_t bytes) { decodedPhotos().setMaximumBytes(bytes); }
+std::size_t decodedPhotoBudget() { return decodedPhotos().maximumBytes(); }
 
 ui::SharedBitmap loadCustomImage(const store::Suite& suite, std::string_view fileNameKey, std::string_view appGroupID,
                                  std::optional<ui::WidgetFamily> family) {

@@ -41,6 +41,12 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
                                          std::string_view appGroupID,
                                          std::optional<ui::WidgetFamily> family = std::nullopt);
 
+// Decoded photos are kept, by their bytes and family, for the next widget that shows them: 32 MB
+// by default, what an extension can spare. Tools that show the same photos across many stores
+// (the scenario gallery and audit) give it more.
+void setDecodedPhotoBudget(std::size_t bytes);
+std::size_t decodedPhotoBudget();
+
 // A stored name is outside input: only a plain name of one path component is accepted (not
 // empty, no separator or NUL, not "." or "..").
 bool isPlainPhotoFileName(std::string_view name);

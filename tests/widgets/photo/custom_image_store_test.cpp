@@ -19,6 +19,7 @@ using photo_testing::writeTestPhoto;
 using testing::TemporaryGroups;
 
 constexpr const char* kSlot1 = "customCatWidgetImage_slot1_fileName";
+constexpr const char* kSlot2 = "customCatWidgetImage_slot2_fileName";
 
 TEST(CustomImagesDirectory, IsCreatedOnFirstUseInsideTheContainer) {
   TemporaryGroups groups;
@@ -98,6 +99,27 @@ TEST(LoadCustomImage, AReplacedPhotoIsDecodedAgain) {
   const ui::SharedBitmap rewritten = loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier, small);
   ASSERT_TRUE(rewritten);
   EXPECT_NEAR(rewritten->pixels[rewritten->pixels.size() / 2] & 0xFF, 0x20u, 2);
+}
+
+// The same bytes are the same photo wherever they lie (scenarios link and copy theirs), and the
+// budget bounds what is kept.
+TEST(LoadCustomImage, TheSameBytesUnderAnotherNameAreDecodedOnce) {
+  TemporaryGroups groups;
+  auto suite = groups.suite();
+  writeTestPhoto("cat.jpg", 1800, 1200);
+  std::filesystem::copy_file(photoDirectory() / "cat.jpg", photoDirectory() / "copy.jpg");
+  suite->setString(kSlot1, "cat.jpg");
+  suite->setString(kSlot2, "copy.jpg");
+  const auto large = ui::WidgetFamily::systemLarge;
+  const ui::SharedBitmap original = loadCustomImage(*suite, kSlot1, store::kAppGroupIdentifier, large);
+  ASSERT_TRUE(original);
+  EXPECT_EQ(loadCustomImage(*suite, kSlot2, store::kAppGroupIdentifier, large), original);
+  EXPECT_EQ(loadCustomImageExplained(*suite, kSlot2, store::kAppGroupIdentifier, large).fileName, "copy.jpg");
+
+  const std::size_t budget = decodedPhotoBudget();
+  setDecodedPhotoBudget(original->pixels.size() * 4 - 1);  // lets it go, and keeps no photo that size
+  EXPECT_NE(loadCustomImage(*suite, kSlot2, store::kAppGroupIdentifier, large), original);
+  setDecodedPhotoBudget(budget);
 }
 
 TEST(LoadCustomImage, AbsentKeyGivesNoPhotoAndDoesNotLookForTheDirectory) {
