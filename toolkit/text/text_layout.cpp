@@ -319,15 +319,24 @@ ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& optio
       cutToShownLines(prepareText(runs, visibleBound(runs, options, proposal)), options, proposal,
                       LayoutChoice{minimum, tightened, 0}));
 
+  // The last layout that fitted is the one finish() wants in most cases: shaping is most of the
+  // cost, so it is kept rather than built again.
+  LayoutChoice fittedChoice;
+  LayoutPointer fitted;
   const auto fits = [&](double scale, bool tightening) {
-    LayoutPointer layout = buildLayout(*text, options, LayoutChoice{scale, tightening, 0}, proposal.width);
+    const LayoutChoice choice{scale, tightening, 0};
+    LayoutPointer layout = buildLayout(*text, options, choice, proposal.width);
     const LayoutFacts facts = factsOf(layout.get());
     if (options.lineLimit > 0 && facts.lineCount > options.lineLimit) return false;
     if (facts.width > proposal.width + kTolerance) return false;  // a glyph wider than the line
-    return facts.height <= proposal.height + kTolerance;
+    if (facts.height > proposal.height + kTolerance) return false;
+    fittedChoice = choice;
+    fitted = std::move(layout);
+    return true;
   };
   const auto finish = [&](LayoutChoice choice) {
-    LayoutPointer layout = buildLayout(*text, options, choice, proposal.width);
+    LayoutPointer layout = fitted && fittedChoice == choice ? std::move(fitted)
+                                                            : buildLayout(*text, options, choice, proposal.width);
     ResolvedText resolved{choice, measurementOf(layout.get(), choice.scale), text};
     resolved.measurement.truncated = resolved.measurement.truncated || text->cut;
     return resolved;
