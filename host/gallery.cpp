@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 
+#include "host/drawn_pictures.h"
 #include "host/parallel.h"
 #include "host/render_support.h"
 #include "host/widget_lookup.h"
@@ -163,7 +164,7 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
 // The timelines are the store's, asked for once for all the screens that show it.
 GalleryPage renderPage(const HostOptions& hostOptions, const GalleryOptions& options, const ui::ScreenClass& screen,
                        const std::vector<FamilyTimeline>& timelines, const std::filesystem::path& directory,
-                       const std::string& subtitle) {
+                       const std::string& subtitle, DrawnPictures& drawn) {
   GalleryPage page;
   page.screen = screen.name();
   std::vector<RenderJob> jobs;
@@ -192,10 +193,11 @@ GalleryPage renderPage(const HostOptions& hostOptions, const GalleryOptions& opt
     std::string failure;
     ui::RenderResult result;
     try {
-      std::ofstream file(directory / image.file, std::ios::binary | std::ios::trunc);
-      result = withSeed(job.seed, [&] { return ui::renderToFile(job.view, job.request, ui::OutputFormat::png, file); });
-      if (!result.ok) failure = result.error;
-      else if (!file.flush()) failure = "cannot write " + image.file;
+      withSeed(job.seed, [&] {
+        const ui::WidgetLayout widget = ui::layoutWidget(job.view, job.request);
+        result.pointSize = widget.size;
+        drawn.write(widget, job.request, directory / image.file);
+      });
     } catch (const std::exception& exception) {
       failure = exception.what();
     }
@@ -221,6 +223,7 @@ std::string screenSubtitle(const ui::ScreenClass& screen) { return "screen " + s
 GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions& options) {
   auto started = std::chrono::steady_clock::now();
   GalleryReport report;
+  DrawnPictures drawn;
   const bool severalScreens = options.screens.size() > 1;
   auto addPage = [&](GalleryPage page) {
     report.rendered += page.rendered;
@@ -232,7 +235,7 @@ GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions
     const std::vector<FamilyTimeline> timelines = requestEveryTimeline(workerCount(options.jobs));
     for (const auto& screen : options.screens) {
       const auto directory = severalScreens ? options.outputDirectory / screen.name() : options.outputDirectory;
-      addPage(renderPage(hostOptions, options, screen, timelines, directory, screenSubtitle(screen)));
+      addPage(renderPage(hostOptions, options, screen, timelines, directory, screenSubtitle(screen), drawn));
     }
   } else {
     // Scenarios are drawn at their own moment unless --now moves them: the same pictures every run.
@@ -250,7 +253,7 @@ GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions
           auto directory = options.outputDirectory / scenario.name;
           if (severalScreens) directory /= screen.name();
           GalleryPage page = renderPage(hostOptions, options, screen, timelines, directory,
-                                        "scenario " + scenario.name + " · " + screenSubtitle(screen));
+                                        "scenario " + scenario.name + " · " + screenSubtitle(screen), drawn);
           page.scenario = scenario.name;
           addPage(std::move(page));
         }
@@ -268,6 +271,7 @@ GalleryReport renderGallery(const HostOptions& hostOptions, const GalleryOptions
     report.index = options.outputDirectory / "index.html";
     writeFile(report.index, galleryPagesHtml(report.pages, options.outputDirectory, generatedStamp()));
   }
+  report.reused = drawn.reused();
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return report;
 }

@@ -55,6 +55,7 @@ struct GalleryReport {
   std::vector<GalleryPage> pages;
   int rendered = 0;
   int failed = 0;
+  int reused = 0;  // of the rendered, pictures the same as an earlier one's, linked to its file
   double seconds = 0;
   std::filesystem::path index;  // the page's, or the index of the pages
 };

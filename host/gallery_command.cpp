@@ -26,7 +26,8 @@ void addGalleryCommand(CLI::App& app, HostOptions& options) {
     galleryOptions->screens = requireScreens(*screen);
     if (!scenario->empty()) galleryOptions->scenarios = selectScenarios(*scenario, scenariosDirectory());
     GalleryReport report = renderGallery(options, *galleryOptions);
-    std::fprintf(stderr, "%d images rendered, %d failed, in %.2f s\n", report.rendered, report.failed, report.seconds);
+    std::fprintf(stderr, "%d images rendered (%d the same as another, linked to it), %d failed, in %.2f s\n",
+                 report.rendered, report.reused, report.failed, report.seconds);
     for (const auto& page : report.pages) {
       for (const auto& section : page.sections) {
         if (!section.error.empty()) std::cerr << "  " << section.configuration->kind << ": " << section.error << "\n";

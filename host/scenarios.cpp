@@ -18,6 +18,7 @@
 #include "store/store_json.h"
 #include "timeline/random_source.h"
 #include "toolkit/render.h"
+#include "toolkit/scaled_images.h"
 #include "widgets/photo/custom_image_store.h"
 #include "widgets/photo/demo_photos.h"
 #include "widgets/photo/synthetic_photo.h"
@@ -193,7 +194,10 @@ void installScenario(const Scenario& scenario, Date now, const std::filesystem::
   writePhotos(values, now, drawnPhotos);
 }
 
-ScenarioStore::ScenarioStore() : previousRoot_(store::groupsRoot()), previousPhotoBudget_(decodedPhotoBudget()) {
+ScenarioStore::ScenarioStore()
+    : previousRoot_(store::groupsRoot()),
+      previousPhotoBudget_(decodedPhotoBudget()),
+      previousShrunkPictureBudget_(ui::shrunkPictureBudget()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "purrcast-scenario-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw CommandError(kFailure, "cannot create a temporary directory");
   root_ = pattern;
@@ -202,11 +206,13 @@ ScenarioStore::ScenarioStore() : previousRoot_(store::groupsRoot()), previousPho
 ScenarioStore::~ScenarioStore() {
   store::setGroupsRoot(previousRoot_);
   setDecodedPhotoBudget(previousPhotoBudget_);
+  ui::setShrunkPictureBudget(previousShrunkPictureBudget_);
   std::error_code error;
   std::filesystem::remove_all(root_, error);
 }
 
 constexpr std::size_t kScenarioPhotoBudget = std::size_t(256) << 20;
+constexpr std::size_t kScenarioShrunkPictureBudget = std::size_t(128) << 20;
 
 void ScenarioStore::drawPhotos(const std::vector<Scenario>& scenarios, Date now, unsigned jobs) {
   std::set<std::string> names;
@@ -219,8 +225,10 @@ void ScenarioStore::drawPhotos(const std::vector<Scenario>& scenarios, Date now,
   std::copy_if(names.begin(), names.end(), std::back_inserter(pending),
                [](const std::string& name) { return !isDemoPhoto(name); });
   // A scenario's photo decodes (tens of megabytes) would otherwise push out the previous
-  // scenario's, which the next one often shows again; all of them take some 100 MB.
+  // scenario's, which the next one often shows again; all of them take some 100 MB, and their
+  // copies resampled to the gallery's scale some 80 MB.
   setDecodedPhotoBudget(std::max(previousPhotoBudget_, kScenarioPhotoBudget));
+  ui::setShrunkPictureBudget(std::max(previousShrunkPictureBudget_, kScenarioShrunkPictureBudget));
   forEachIndexInParallel(pending.size(), jobs, [&](std::size_t index) {
     std::error_code ignored;
     try {

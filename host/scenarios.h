@@ -57,13 +57,15 @@ class ScenarioStore {
   void show(const Scenario& scenario, Date now);
   // Draws, on `jobs` threads, every synthetic photo the scenarios name, so that show() only
   // copies them: drawing a camera-sized photo costs more than rendering a scenario's widgets.
-  // Until the store goes, the widgets keep every decode of those shared photos.
+  // Until the store goes, the widgets keep every decode of those shared photos, and the drawing
+  // their copies resampled to the size they are shown at.
   void drawPhotos(const std::vector<Scenario>& scenarios, Date now, unsigned jobs);
   const std::filesystem::path& root() const { return root_; }
 
  private:
   std::filesystem::path previousRoot_;
   std::size_t previousPhotoBudget_;
+  std::size_t previousShrunkPictureBudget_;
   std::filesystem::path root_;
 };
 

@@ -22,6 +22,11 @@ struct ContentHash {
   bool operator==(const ContentHash&) const = default;
 };
 
+// For unordered containers: the hash is already uniform.
+struct ContentHashHasher {
+  std::size_t operator()(const ContentHash& hash) const { return static_cast<std::size_t>(hash.low); }
+};
+
 inline ContentHash hashContent(std::span<const std::byte> bytes) {
   const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
   return {hash.low64, hash.high64};

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
+
+#include "toolkit/whole_pixel_box.h"
 
 namespace purrcast::ui {
 namespace {
@@ -109,29 +112,16 @@ std::shared_ptr<const CachedBackdrop> cachedBackdrop(int width, int height, doub
   return made;
 }
 
-bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-9; }
-
 }  // namespace
 
 void drawLockScreenBackdrop(cairo_t* cairo, const Rect& bounds, ColorScheme scheme) {
   // From the cache only where the copy is the painting: an image target, a plain scale, and the
   // bounds on whole pixels; anything else is painted.
-  cairo_surface_t* target = cairo_get_group_target(cairo);
-  cairo_matrix_t matrix;
-  cairo_get_matrix(cairo, &matrix);
-  double offsetX = 0, offsetY = 0, deviceScaleX = 1, deviceScaleY = 1;
-  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-  cairo_surface_get_device_scale(target, &deviceScaleX, &deviceScaleY);
-  double left = bounds.minX(), top = bounds.minY();
-  cairo_user_to_device(cairo, &left, &top);
-  const double scale = matrix.xx;
-  const double width = bounds.size.width * scale, height = bounds.size.height * scale;
-  const bool plain = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE && matrix.xy == 0 && matrix.yx == 0 &&
-                     scale > 0 && matrix.yy == scale && deviceScaleX == 1 && deviceScaleY == 1 && isWhole(offsetX) &&
-                     isWhole(offsetY) && isWhole(left) && isWhole(top) && isWhole(width) && isWhole(height) &&
-                     width >= 1 && height >= 1 && width * height <= kLargestCachedPixels;
+  const std::optional<WholePixelBox> box = wholePixelBox(cairo, bounds);
   std::shared_ptr<const CachedBackdrop> backdrop;
-  if (plain) backdrop = cachedBackdrop(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)), scale, scheme);
+  if (box && box->scaleX == box->scaleY && long(box->width) * box->height <= kLargestCachedPixels) {
+    backdrop = cachedBackdrop(box->width, box->height, box->scaleX, scheme);
+  }
   if (!backdrop) {
     paintBackdrop(cairo, bounds, scheme);
     return;
@@ -140,12 +130,7 @@ void drawLockScreenBackdrop(cairo_t* cairo, const Rect& bounds, ColorScheme sche
   cairo_surface_t* copy = cairo_image_surface_create_for_data(const_cast<unsigned char*>(backdrop->pixels.data()),
                                                                CAIRO_FORMAT_ARGB32, backdrop->width, backdrop->height,
                                                                backdrop->stride);
-  cairo_save(cairo);
-  cairo_identity_matrix(cairo);
-  cairo_set_source_surface(cairo, copy, std::round(left), std::round(top));
-  cairo_rectangle(cairo, std::round(left), std::round(top), backdrop->width, backdrop->height);
-  cairo_fill(cairo);
-  cairo_restore(cairo);
+  paintAtBox(cairo, copy, *box);
   cairo_surface_finish(copy);
   cairo_surface_destroy(copy);
 }

@@ -7,6 +7,7 @@
 
 #include "toolkit/raster_effects.h"
 #include "toolkit/raster_gradient.h"
+#include "toolkit/scaled_images.h"
 
 namespace purrcast::ui {
 namespace {
@@ -172,6 +173,7 @@ class Painter {
     const Bitmap& bitmap = *c.bitmap;
     if (bitmap.empty() || bitmap.pixels.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height) return;
     if (c.frame.size.width <= 0 || c.frame.size.height <= 0) return;
+    if (c.smooth && !settings_.draft && drawShrunkPicture(cairo_, c.bitmap, c.frame)) return;
     // Cairo only reads this data while the surface is the source.
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
     cairo_surface_t* surface =
