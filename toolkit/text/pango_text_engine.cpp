@@ -24,9 +24,12 @@ class PangoTextEngine final : public TextEngine {
   void draw(cairo_t* cairo, const Rect& frame, std::span<const TextRun> runs, const TextOptions& options,
             const Color& color) const override {
     if (cairo == nullptr) return;
-    const text::ResolvedText resolved = resolve(runs, options, frame.size);
+    // A text drawn in a frame it was not measured for is resolved here; the layout that found its
+    // size is then the one drawn, not shaped a second time.
+    text::LayoutPointer layout;
+    const text::ResolvedText resolved = resolve(runs, options, frame.size, &layout);
     if (resolved.measurement.size.width <= 0 || !resolved.text) return;
-    text::LayoutPointer layout = text::buildLayout(*resolved.text, options, resolved.choice, frame.size.width);
+    if (!layout) layout = text::buildLayout(*resolved.text, options, resolved.choice, frame.size.width);
     // A frame taller than the text centres it, as a frame around a text view would.
     const double slack = frame.size.height - resolved.measurement.size.height;
     const double top = frame.origin.y + (std::isfinite(slack) && slack > 0 ? slack / 2 : 0);
@@ -38,12 +41,14 @@ class PangoTextEngine final : public TextEngine {
   }
 
  private:
-  text::ResolvedText resolve(std::span<const TextRun> runs, const TextOptions& options, Size proposal) const {
+  // `layout`, when given, receives the layout measured when the text was not in the cache.
+  text::ResolvedText resolve(std::span<const TextRun> runs, const TextOptions& options, Size proposal,
+                             text::LayoutPointer* layout = nullptr) const {
     // Only what the proposal could show is read, copied, hashed or laid out.
     const text::TextBound bound = text::visibleBound(runs, options, proposal);
     text::MeasurementKey key{text::boundedRuns(runs, text::charactersToRead(bound.characters)), options, proposal};
     if (auto cached = cache_.find(key)) return *cached;
-    text::ResolvedText resolved = text::resolveText(key.runs, options, proposal);
+    text::ResolvedText resolved = text::resolveText(key.runs, options, proposal, layout);
     cache_.insert(std::move(key), resolved);
     return resolved;
   }

@@ -311,7 +311,8 @@ PreparedText cutToShownLines(PreparedText prepared, const TextOptions& options, 
 
 }  // namespace
 
-ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& options, Size proposal) {
+ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& options, Size proposal,
+                         LayoutPointer* layoutOut) {
   if (isEmpty(runs)) return ResolvedText{};
   const double minimum = std::clamp(options.minimumScaleFactor, 0.01, 1.0);
   const bool tightened = options.tightening;
@@ -339,6 +340,7 @@ ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& optio
                                                             : buildLayout(*text, options, choice, proposal.width);
     ResolvedText resolved{choice, measurementOf(layout.get(), choice.scale), text};
     resolved.measurement.truncated = resolved.measurement.truncated || text->cut;
+    if (layoutOut != nullptr) *layoutOut = std::move(layout);
     return resolved;
   };
 

@@ -44,6 +44,8 @@ TextBound visibleBound(std::span<const TextRun> runs, const TextOptions& options
 // at the minimum scale. Scales come from a fixed grid so that re-measuring at the chosen size
 // reproduces the same choice. A long text is first cut just past what the proposal shows at the
 // minimum scale, so the cost of the search follows what is shown, not what was given.
-ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& options, Size proposal);
+// With `layout`, it is given the layout measured: buildLayout(*text, options, choice, proposal.width).
+ResolvedText resolveText(std::span<const TextRun> runs, const TextOptions& options, Size proposal,
+                         LayoutPointer* layout = nullptr);
 
 }  // namespace purrcast::ui::text
