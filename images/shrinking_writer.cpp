@@ -46,6 +46,27 @@ void accumulate(const std::uint8_t* pixels, int width, const int* columns, std::
   }
 }
 
+// floor(n / d) for n below 2^40: a double reciprocal is within 2^-12 of the quotient, so the
+// truncated estimate is the quotient or one below or above it, which one multiplication settles.
+class ExactDivisor {
+ public:
+  explicit ExactDivisor(std::uint64_t divisor) : divisor_(divisor), inverse_(1.0 / static_cast<double>(divisor)) {}
+  std::uint64_t divisor() const { return divisor_; }
+  std::uint32_t quotient(std::uint64_t dividend) const {
+    auto estimate = static_cast<std::uint64_t>(static_cast<double>(dividend) * inverse_);
+    if (estimate * divisor_ > dividend) {
+      --estimate;
+    } else if ((estimate + 1) * divisor_ <= dividend) {
+      ++estimate;
+    }
+    return static_cast<std::uint32_t>(estimate);
+  }
+
+ private:
+  std::uint64_t divisor_;
+  double inverse_;
+};
+
 }  // namespace
 
 std::size_t bytesPerPixel(RowLayout layout) {
@@ -158,14 +179,22 @@ void ShrinkingWriter::addTile(int x, int y, int width, int height, const std::ui
 }
 
 void ShrinkingWriter::flushRow(int outputRow, OutputRow& row) {
+  // Neighbouring columns mostly hold the same number of pixels: the divisions by it become
+  // multiplications by its reciprocal, made exact by one correction.
+  std::uint32_t lastCount = 0;
+  ExactDivisor byCount(1), byCountTimes255(255);
   for (int column = 0; column < outputWidth_; ++column) {
     const std::uint32_t count = row.counts[std::size_t(column)];
     if (count == 0) continue;
+    if (count != lastCount) {
+      lastCount = count;
+      byCount = ExactDivisor(count);
+      byCountTimes255 = ExactDivisor(std::uint64_t(count) * 255);
+    }
     const std::uint32_t* sum = &row.sums[std::size_t(column) * 4];
-    const std::uint64_t divisor = std::uint64_t(count) * 255;
-    const std::uint64_t half = divisor / 2;
-    const auto premultiplied = [&](std::uint32_t value) { return std::uint32_t((value + half) / divisor); };
-    const std::uint32_t alpha = (sum[3] + count / 2) / count;
+    const std::uint64_t half = byCountTimes255.divisor() / 2;
+    const auto premultiplied = [&](std::uint32_t value) { return byCountTimes255.quotient(value + half); };
+    const std::uint32_t alpha = byCount.quotient(sum[3] + count / 2);
     store(column, outputRow,
           (alpha << 24) | (premultiplied(sum[2]) << 16) | (premultiplied(sum[1]) << 8) | premultiplied(sum[0]));
   }
