@@ -28,9 +28,11 @@ class RecentlyUsedCache {
   }
 
   // Keeps the value as the most recently used, then lets the least recently used go until both
-  // bounds hold again.
+  // bounds hold again. A value of more than half the byte budget is not kept: it would push out
+  // every other for itself alone.
   void add(Key key, Value value, std::size_t bytes) {
     std::lock_guard lock(mutex_);
+    if (bytes > maximumBytes_ / 2) return;
     entries_.push_front({std::move(key), std::move(value), bytes});
     bytes_ += bytes;
     evictBeyondBounds();

@@ -165,9 +165,7 @@ CustomImageLoad loadCustomImageExplained(const store::Suite& suite, std::string_
     return load;
   }
   load.image = std::make_shared<const ui::Bitmap>(decoded.takeBitmap());
-  // A photo of more than half the budget would push out every other for itself alone.
-  const std::size_t bytes = load.image->pixels.size() * sizeof(std::uint32_t);
-  if (identity && bytes <= decodedPhotos().maximumBytes() / 2 && unchangedSince(photo)) decodedPhotos().add(*identity, load, bytes);
+  if (identity && unchangedSince(photo)) decodedPhotos().add(*identity, load, load.image->pixels.size() * sizeof(std::uint32_t));
   return load;
 }
 
