@@ -174,10 +174,7 @@ class Painter {
     if (bitmap.empty() || bitmap.pixels.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height) return;
     if (c.frame.size.width <= 0 || c.frame.size.height <= 0) return;
     if (c.smooth && !settings_.draft && drawShrunkPicture(cairo_, c.bitmap, c.frame)) return;
-    // Cairo only reads this data while the surface is the source.
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4);
+    cairo_surface_t* surface = raster::surfaceOver(bitmap);
     int sourceWidth = bitmap.width;
     int sourceHeight = bitmap.height;
     if (!c.smooth && settings_.rasterPixelsPerDeviceUnit > 1) {

@@ -120,6 +120,13 @@ void gaussianBlur(cairo_surface_t* surface, double sigma) {
   cairo_surface_mark_dirty(surface);
 }
 
+cairo_surface_t* surfaceOver(Bitmap& bitmap) {
+  return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()), CAIRO_FORMAT_ARGB32,
+                                             bitmap.width, bitmap.height, bitmap.width * 4);
+}
+
+cairo_surface_t* surfaceOver(const Bitmap& bitmap) { return surfaceOver(const_cast<Bitmap&>(bitmap)); }
+
 cairo_surface_t* createLayer(int widthPixels, int heightPixels, double deviceScale) {
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, widthPixels), std::max(1, heightPixels));

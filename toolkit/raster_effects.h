@@ -2,6 +2,7 @@
 // Pixel operations on Cairo image surfaces (premultiplied ARGB32): blur, shadows, tinting.
 #include <cairo.h>
 
+#include "toolkit/bitmap.h"
 #include "toolkit/color.h"
 
 namespace purrcast::ui::raster {
@@ -16,6 +17,11 @@ cairo_surface_t* shadowOf(cairo_surface_t* source, const Color& color, double si
 // the template-image look of the accented and vibrant rendering modes. With `byDarkness` the
 // strength follows 1 - luminance instead: dark ink designed for a light wallpaper stays strong.
 void tintByLuminance(cairo_surface_t* surface, const Color& tint, double floor, double gain, bool byDarkness = false);
+
+// A surface over a bitmap's own pixels (ARGB32 rows of width * 4 bytes are a valid stride), no
+// copy. Over a const bitmap it is only to be a source: Cairo only reads a source's pixels.
+cairo_surface_t* surfaceOver(Bitmap& bitmap);
+cairo_surface_t* surfaceOver(const Bitmap& bitmap);
 
 // The pixels of a surface as a Cairo-owned copy with the given device scale.
 cairo_surface_t* createLayer(int widthPixels, int heightPixels, double deviceScale);

@@ -224,10 +224,8 @@ RenderedImage renderLaidOutWidget(const WidgetLayout& widget, const RenderReques
   image.bitmap.width = width;
   image.bitmap.height = height;
   image.bitmap.pixels.resize(static_cast<std::size_t>(width) * height);
-  // Cairo draws straight into the bitmap: ARGB32 rows of width * 4 bytes are a valid stride.
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.bitmap.pixels.data()),
-                                          CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  // Cairo draws straight into the bitmap.
+  cairo_surface_t* surface = raster::surfaceOver(image.bitmap);
   cairo_t* cairo = cairo_create(surface);
   cairo_scale(cairo, scale, scale);
   PainterSettings settings;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "system/recently_used_cache.h"
+#include "toolkit/raster_effects.h"
 #include "toolkit/whole_pixel_box.h"
 
 namespace purrcast::ui {
@@ -33,20 +34,14 @@ system::RecentlyUsedCache<ShrunkKey, std::shared_ptr<const ShrunkPicture>>& shru
   return cache;
 }
 
-cairo_surface_t* surfaceOf(const Bitmap& bitmap) {
-  // Cairo only reads the pixels while the surface is a source.
-  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
-  return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4);
-}
-
 std::shared_ptr<const ShrunkPicture> shrink(const SharedBitmap& bitmap, int width, int height) {
   auto picture = std::make_shared<ShrunkPicture>();
   picture->source = bitmap;
   picture->pixels.width = width;
   picture->pixels.height = height;
   picture->pixels.pixels.assign(std::size_t(width) * std::size_t(height), 0);
-  cairo_surface_t* made = surfaceOf(picture->pixels);
-  cairo_surface_t* source = surfaceOf(*bitmap);
+  cairo_surface_t* made = raster::surfaceOver(picture->pixels);
+  cairo_surface_t* source = raster::surfaceOver(*bitmap);
   cairo_t* cairo = cairo_create(made);
   cairo_scale(cairo, double(width) / bitmap->width, double(height) / bitmap->height);
   cairo_set_source_surface(cairo, source, 0, 0);
@@ -76,11 +71,9 @@ bool drawShrunkPicture(cairo_t* cairo, const SharedBitmap& bitmap, const Rect& f
   if (!picture) {
     picture = shrink(bitmap, box->width, box->height);
     if (!picture) return false;
-    const std::size_t bytes = std::size_t(box->width) * std::size_t(box->height) * 4;
-    // One picture of over half the budget would push out every other for itself alone.
-    if (bytes <= shrunkPictures().maximumBytes() / 2) shrunkPictures().add(key, picture, bytes);
+    shrunkPictures().add(key, picture, std::size_t(box->width) * std::size_t(box->height) * 4);
   }
-  cairo_surface_t* surface = surfaceOf(picture->pixels);
+  cairo_surface_t* surface = raster::surfaceOver(picture->pixels);
   paintAtBox(cairo, surface, *box);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
