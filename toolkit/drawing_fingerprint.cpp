@@ -66,7 +66,7 @@ class Fingerprint {
   }
   void add(const DrawPaint& paint) {
     add(static_cast<int>(paint.index()));
-    std::visit([this](const auto& value) { addPaint(value); }, paint);
+    std::visit([this](const auto& value) { add(value); }, paint);
   }
   void add(const Font& font) {
     add(font.size);
@@ -99,66 +99,65 @@ class Fingerprint {
     add(static_cast<int>(command.command.index()));
     add(command.bounds);
     add(command.accent);
-    std::visit([this](const auto& value) { addCommand(value); }, command.command);
+    std::visit([this](const auto& value) { add(value); }, command.command);
   }
   void add(const DrawList& list) { add(list.commands); }
 
   system::ContentHash finish() const { return hasher_.finish(); }
 
  private:
-  void addPaint(const Color& color) { add(color); }
-  void addPaint(const AbsoluteLinearGradient& gradient) {
+  void add(const AbsoluteLinearGradient& gradient) {
     add(gradient.stops);
     add(gradient.start);
     add(gradient.end);
   }
-  void addPaint(const AbsoluteRadialGradient& gradient) {
+  void add(const AbsoluteRadialGradient& gradient) {
     add(gradient.stops);
     add(gradient.center);
     add(gradient.startRadius);
     add(gradient.endRadius);
   }
-  void addPaint(const MaterialFill& fill) {
+  void add(const MaterialFill& fill) {
     add(fill.material.thickness);
     add(fill.material.opacity);
     add(fill.scheme);
   }
 
-  void addCommand(const FillPathCommand& fill) {
+  void add(const FillPathCommand& fill) {
     add(fill.path);
     add(fill.paint);
   }
-  void addCommand(const StrokePathCommand& stroke) {
+  void add(const StrokePathCommand& stroke) {
     add(stroke.path);
     add(stroke.paint);
     add(stroke.lineWidth);
   }
-  void addCommand(const TextCommand& text) {
+  void add(const TextCommand& text) {
     add(text.frame);
     add(text.runs);
     add(text.options);
     add(text.color);
   }
-  void addCommand(const ImageCommand& image) {
+  void add(const ImageCommand& image) {
     add(image.frame);
     add(image.bitmap);
     add(image.smooth);
   }
-  void addCommand(const SymbolCommand& symbol) {
+  void add(const SymbolCommand& symbol) {
     add(symbol.frame);
     add(std::string_view(symbol.name));
     add(symbol.color);
   }
-  void addCommand(const PushClipCommand& clip) { add(clip.path); }
-  void addCommand(const PushTransformCommand& transform) { add(transform.transform); }
-  void addCommand(const PushLayerCommand& layer) {
+  void add(const PushClipCommand& clip) { add(clip.path); }
+  void add(const PushTransformCommand& transform) { add(transform.transform); }
+  void add(const PushLayerCommand& layer) {
     add(layer.opacity);
     add(layer.blurRadius);
     add(layer.shadowColor);
     add(layer.shadowRadius);
     add(layer.shadowOffset);
   }
-  void addCommand(const PopCommand&) {}
+  void add(const PopCommand&) {}
 
   system::ContentHasher hasher_;
 };
