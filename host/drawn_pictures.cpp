@@ -12,20 +12,20 @@ namespace purrcast::host {
 void DrawnPictures::write(const ui::WidgetLayout& widget, const ui::RenderRequest& request,
                           const std::filesystem::path& path) {
   const system::ContentHash fingerprint = ui::drawingFingerprint(widget, request);
-  std::error_code error;
-  // A file an earlier run linked to another picture, or a symbolic link, is let go rather than
-  // written through; a plain file is rewritten where it is.
-  const bool symbolicLink = std::filesystem::is_symlink(path, error);
-  const std::uintmax_t links = std::filesystem::hard_link_count(path, error);
-  if (symbolicLink || (!error && links > 1)) std::filesystem::remove(path, error);
-
   std::optional<std::filesystem::path> earlier;
   {
     std::lock_guard lock(mutex_);
     if (auto found = written_.find(fingerprint); found != written_.end()) earlier = found->second;
   }
+  // The file in the way goes when a link takes its place, and when it is a symbolic link or a file
+  // an earlier run linked to another picture: neither is written through. A plain file is
+  // rewritten where it is.
+  std::error_code error;
+  const bool symbolicLink = std::filesystem::is_symlink(path, error);
+  const std::uintmax_t links = std::filesystem::hard_link_count(path, error);
+  if (earlier || symbolicLink || (!error && links > 1)) std::filesystem::remove(path, error);
+
   if (earlier) {
-    std::filesystem::remove(path, error);
     std::filesystem::create_hard_link(*earlier, path, error);
     if (error) std::filesystem::copy_file(*earlier, path, error);
     if (!error) {

@@ -191,11 +191,11 @@ GalleryPage renderPage(const HostOptions& hostOptions, const GalleryOptions& opt
     RenderJob& job = jobs[index];
     GalleryImage& image = page.sections[job.section].images[job.image];
     std::string failure;
-    ui::RenderResult result;
+    ui::Size pointSize;
     try {
       withSeed(job.seed, [&] {
         const ui::WidgetLayout widget = ui::layoutWidget(job.view, job.request);
-        result.pointSize = widget.size;
+        pointSize = widget.size;
         drawn.write(widget, job.request, directory / image.file);
       });
     } catch (const std::exception& exception) {
@@ -204,8 +204,8 @@ GalleryPage renderPage(const HostOptions& hostOptions, const GalleryOptions& opt
     {
       std::lock_guard lock(reportMutex);
       image.error = failure;
-      image.pointWidth = result.pointSize.width;
-      image.pointHeight = result.pointSize.height;
+      image.pointWidth = pointSize.width;
+      image.pointHeight = pointSize.height;
       (failure.empty() ? page.rendered : page.failed)++;
     }
     progress.finished(image.file, failure.empty());

@@ -4,7 +4,6 @@
 // write the content could as well write what it stands for.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
