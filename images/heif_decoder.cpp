@@ -1,24 +1,29 @@
 // HEIC (and AVIF) through libheif, loaded with its codecs (libde265, x265, dav1d, aom) at the
 // first HEIC photo rather than by every render process. libheif has no scaled decoding and holds
 // a picture whole while decoding it (its decoded planes, then the RGBA copy: about 7 bytes a
-// pixel), so:
-//  - a picture small enough is decoded whole (rotation and mirroring applied by libheif);
+// pixel), and trusts a picture's coded parameter sets over its claimed size (coded_picture_size),
+// so:
+//  - a coded picture small enough, by both sizes, is decoded whole (rotation and mirroring
+//    applied by libheif);
 //  - a grid picture, as phones store every 12 and 48-megapixel photo (512 x 512 coded tiles), is
 //    decoded one tile at a time: each tile is wrapped in a HEIF file of its own (heif_container)
 //    for libheif and streamed into the shrinking writer; tiles no widget shows are skipped;
-//  - anything else decodes its embedded thumbnail, when it has one that fits.
+//  - anything else (too large, or another kind of derived picture) decodes its embedded
+//    thumbnail, when it has one that fits.
 #include "images/decoders.h"
 
 #if PURRCAST_HAVE_HEIF
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "images/coded_picture_size.h"
 #include "images/decode_plan.h"
 #include "images/heif_container.h"
 #include "images/shrinking_writer.h"
@@ -157,43 +162,31 @@ class HeifReader {
     heif_image_handle* rawPrimary = nullptr;
     if (auto failure = context.open(bytes_, rawPrimary)) return fail(*failure);
     const Handle primary(heif_, rawPrimary);
-    int width = heif_.handleWidth(primary.get()), height = heif_.handleHeight(primary.get());
-    // A grid's size is its own description's, whatever its "ispe" claims: libheif would build
-    // the picture that size.
+    summary_.storedWidth = heif_.handleWidth(primary.get());
+    summary_.storedHeight = heif_.handleHeight(primary.get());
+    // What libheif would allocate is known only from the container itself (a grid's own
+    // description, a coded picture's parameter sets): a container this reader cannot follow is
+    // not handed to libheif, however leniently libheif reads it.
     std::string parseError;
     const auto container = heif::parseContainer(bytes_, parseError);
-    const heif::Item* gridItem = nullptr;
-    std::optional<heif::Grid> grid;
-    if (container) {
-      const heif::Item* item = container->item(container->primary);
-      if (item != nullptr && item->type == "grid") {
-        gridItem = item;
-        if (const auto description = heif::itemBytes(*container, *item, bytes_, 64)) grid = heif::parseGrid(*description);
-        if (!grid) return fail({DecodeError::corrupt, "malformed grid"});
-        if (std::size_t(grid->rows) * std::size_t(grid->columns) > kMaximumTiles) {
-          return fail({DecodeError::tooLarge, "a grid of " + std::to_string(grid->rows * grid->columns) +
-                                                  " tiles is more than a photo has"});
-        }
-        width = int(std::min<std::uint32_t>(grid->width, 0x7FFFFFFF));
-        height = int(std::min<std::uint32_t>(grid->height, 0x7FFFFFFF));
-      }
+    if (!container) return fail({DecodeError::corrupt, "malformed HEIF container: " + parseError});
+    const heif::Item* item = container->item(container->primary);
+    if (item == nullptr) return fail({DecodeError::corrupt, "the primary picture is not among the items"});
+    if (item->type == "grid") return decodeGrid(*container, *item, primary.get());
+    if (!isCoded(*item)) {
+      return decodeThumbnail(*container, primary.get(), "it is a derived picture ('" + item->type + "')",
+                             DecodeError::unsupported);
     }
-    summary_.storedWidth = width;
-    summary_.storedHeight = height;
-    if (exceedsSourceLimits(width, height, options_)) return fail({DecodeError::tooLarge, bombDetail(width, height)});
-    const std::uint64_t whole = std::uint64_t(width) * std::uint64_t(height) * kWholeDecodeBytesPerPixel;
-    if (whole <= options_.maximumDecoderBytes) {
+    const auto ispe = claimedSize(*container, *item);
+    if (exceedsSourceLimits(ispe[0], ispe[1], options_)) return fail({DecodeError::tooLarge, bombDetail(ispe[0], ispe[1])});
+    const PictureCost cost = costOf(*container, *item);
+    if (cost.failure) return fail(*cost.failure);
+    if (cost.bytes <= options_.maximumDecoderBytes) {
       summary_.source = "the whole picture";
       return finish(decodeWhole(primary.get()));
     }
-    std::string reason = "decoding it whole would need " + megabytes(whole);
-    if (gridItem != nullptr) {
-      std::optional<Failure> failure = decodeGrid(*container, *gridItem, *grid);
-      if (!failure) return DecodeResult::success(writer_->finish(), ImageFormat::heif, summary_);
-      if (failure->error != DecodeError::tooLarge) return fail(*failure);
-      reason = failure->detail;
-    }
-    return decodeThumbnail(primary.get(), reason);
+    return decodeThumbnail(*container, primary.get(), "decoding it whole would need " + megabytes(cost.bytes),
+                           DecodeError::tooLarge);
   }
 
  private:
@@ -213,24 +206,65 @@ class HeifReader {
     });
   }
 
-  DecodeResult decodeThumbnail(heif_image_handle* primary, const std::string& reason) {
+  static bool isCoded(const heif::Item& item) { return item.type == "hvc1" || item.type == "av01"; }
+
+  // The size an item's "ispe" claims; {0, 0} without one.
+  static std::array<std::uint32_t, 2> claimedSize(const heif::Container& container, const heif::Item& item) {
+    const heif::Property* extent = container.property(item, "ispe");
+    return extent != nullptr ? heif::spatialExtent(*extent).value_or(std::array<std::uint32_t, 2>{0, 0})
+                             : std::array<std::uint32_t, 2>{0, 0};
+  }
+
+  static std::uint64_t wholeDecodeBytes(std::uint64_t pixels) {
+    constexpr std::uint64_t kLargest = ~std::uint64_t(0);
+    return pixels > kLargest / kWholeDecodeBytesPerPixel ? kLargest : pixels * kWholeDecodeBytesPerPixel;
+  }
+
+  // The largest picture the codec would be made to allocate for a coded item: its claimed size
+  // or its parameter sets', whichever is larger.
+  std::optional<heif::CodedSize> codedSize(const heif::Container& container, const heif::Item& item,
+                                           std::span<const std::uint8_t> data) const {
+    const heif::Property* configuration = container.property(item, item.type == "hvc1" ? "hvcC" : "av1C");
+    return heif::largestCodedSize(item.type, configuration != nullptr ? configuration->box : std::span<const std::uint8_t>{}, data);
+  }
+
+  struct PictureCost {
+    std::uint64_t bytes = 0;  // libheif's peak while decoding it whole
+    std::optional<Failure> failure;
+  };
+  PictureCost costOf(const heif::Container& container, const heif::Item& item) const {
+    const auto claimed = claimedSize(container, item);
+    const std::uint64_t claimedPixels = std::uint64_t(claimed[0]) * std::uint64_t(claimed[1]);
+    // Too large already: its data need not be read.
+    if (wholeDecodeBytes(claimedPixels) > options_.maximumDecoderBytes) return {wholeDecodeBytes(claimedPixels), std::nullopt};
+    const auto data = heif::itemBytes(container, item, bytes_, std::max(kMaximumTileBytes, options_.maximumDecoderBytes));
+    if (!data) return {0, Failure{DecodeError::corrupt, "the picture's coded data is missing or too long"}};
+    const auto coded = codedSize(container, item, *data);
+    if (!coded) return {0, Failure{DecodeError::corrupt, "the picture's parameter set is unreadable"}};
+    return {wholeDecodeBytes(std::max(claimedPixels, coded->pixels())), std::nullopt};
+  }
+
+  // The largest embedded thumbnail that can be decoded whole stands in for the picture.
+  DecodeResult decodeThumbnail(const heif::Container& container, heif_image_handle* primary, const std::string& reason,
+                               DecodeError errorWithout) {
     const int count = heif_.thumbnailCount(primary);
     std::vector<heif_item_id> ids(std::size_t(std::clamp(count, 0, 16)));
     heif_.thumbnailIds(primary, ids.data(), int(ids.size()));
-    // The largest thumbnail that fits.
     std::optional<heif_item_id> best;
-    std::uint64_t bestPixels = 0;
+    std::uint64_t bestBytes = 0;
     for (heif_item_id id : ids) {
-      heif_image_handle* raw = nullptr;
-      if (heif_.thumbnail(primary, id, &raw).code != heif_error_Ok) continue;
-      const Handle thumbnail(heif_, raw);
-      const std::uint64_t pixels = std::uint64_t(heif_.handleWidth(raw)) * std::uint64_t(heif_.handleHeight(raw));
-      if (pixels * kWholeDecodeBytesPerPixel <= options_.maximumDecoderBytes && pixels > bestPixels) {
+      const heif::Item* item = container.item(id);
+      if (item == nullptr || !isCoded(*item)) continue;
+      const PictureCost cost = costOf(container, *item);
+      if (!cost.failure && cost.bytes <= options_.maximumDecoderBytes && cost.bytes > bestBytes) {
         best = id;
-        bestPixels = pixels;
+        bestBytes = cost.bytes;
       }
     }
-    if (!best) return fail({DecodeError::tooLarge, reason + ", more than a widget has, and it holds no thumbnail that fits"});
+    if (!best) {
+      const std::string why = errorWithout == DecodeError::tooLarge ? ", more than a widget has," : "";
+      return fail({errorWithout, reason + why + " and it holds no thumbnail that fits"});
+    }
     heif_image_handle* raw = nullptr;
     if (heif_.thumbnail(primary, *best, &raw).code != heif_error_Ok) return fail({DecodeError::corrupt, "unreadable thumbnail"});
     const Handle thumbnail(heif_, raw);
@@ -239,7 +273,26 @@ class HeifReader {
     return finish(decodeWhole(raw));
   }
 
-  std::optional<Failure> decodeGrid(const heif::Container& container, const heif::Item& gridItem, const heif::Grid& layout) {
+  // A grid is decoded a tile at a time, however small: libheif would decode it whole with every
+  // tile at once, by sizes nothing here has checked.
+  DecodeResult decodeGrid(const heif::Container& container, const heif::Item& gridItem, heif_image_handle* primary) {
+    std::optional<heif::Grid> grid;
+    if (const auto description = heif::itemBytes(container, gridItem, bytes_, 64)) grid = heif::parseGrid(*description);
+    if (!grid) return fail({DecodeError::corrupt, "malformed grid"});
+    if (std::size_t(grid->rows) * std::size_t(grid->columns) > kMaximumTiles) {
+      return fail({DecodeError::tooLarge,
+                   "a grid of " + std::to_string(grid->rows * grid->columns) + " tiles is more than a photo has"});
+    }
+    summary_.storedWidth = int(std::min<std::uint32_t>(grid->width, 0x7FFFFFFF));
+    summary_.storedHeight = int(std::min<std::uint32_t>(grid->height, 0x7FFFFFFF));
+    if (exceedsSourceLimits(grid->width, grid->height, options_)) return fail({DecodeError::tooLarge, bombDetail(grid->width, grid->height)});
+    const std::optional<Failure> failure = decodeTiles(container, gridItem, *grid);
+    if (!failure) return DecodeResult::success(writer_->finish(), ImageFormat::heif, summary_);
+    if (failure->error != DecodeError::tooLarge) return fail(*failure);
+    return decodeThumbnail(container, primary, failure->detail, DecodeError::tooLarge);
+  }
+
+  std::optional<Failure> decodeTiles(const heif::Container& container, const heif::Item& gridItem, const heif::Grid& layout) {
     const heif::Grid* grid = &layout;
     const std::vector<std::uint32_t> tiles = container.referenced("dimg", gridItem.id);
     if (tiles.size() != std::size_t(grid->rows) * std::size_t(grid->columns)) return Failure{DecodeError::corrupt, "malformed grid"};
@@ -283,6 +336,12 @@ class HeifReader {
     if (tile == nullptr || (tile->type != "hvc1" && tile->type != "av01")) return Failure{DecodeError::corrupt, "a grid tile is not a coded picture"};
     const auto data = heif::itemBytes(container, *tile, bytes_, kMaximumTileBytes);
     if (!data) return Failure{DecodeError::corrupt, "a grid tile's data is missing"};
+    const auto coded = codedSize(container, *tile, *data);
+    if (!coded) return Failure{DecodeError::corrupt, "a grid tile's parameter set is unreadable"};
+    if (wholeDecodeBytes(coded->pixels()) > options_.maximumDecoderBytes) {
+      return Failure{DecodeError::tooLarge, "a grid tile codes a " + std::to_string(coded->width) + " x " +
+                                                std::to_string(coded->height) + " picture, too large to decode"};
+    }
     // The tile's own properties, but not the whole grid's turns (applied once, by the writer).
     std::vector<std::span<const std::uint8_t>> properties;
     bool hasColour = false;

@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,29 @@ TEST(PhotoFaults, BombsOfEveryFormatAreRefusedBeforeDecoding) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), DecodeError::tooLarge) << result.detail();
   }
+}
+
+// libheif reads a meta box leniently (an association table claiming more entries than it holds
+// is read as far as it goes) and would then build a grid by its own description, whatever size
+// that claims. A container the decoder cannot follow itself is refused before libheif decodes.
+TEST(PhotoFaults, HeicContainerTheDecoderCannotFollowIsRefused) {
+  std::vector<std::uint8_t> heic = encodeHeic(64, 64, images::cameraPicture(64, 64), {.gridTile = 32});
+  const std::string table = "ipma";
+  const auto found = std::search(heic.begin(), heic.end(), table.begin(), table.end(),
+                                 [](std::uint8_t byte, char letter) { return byte == std::uint8_t(letter); });
+  ASSERT_NE(found, heic.end());
+  found[11] = 0x85;  // entry count: 133 of the 5 there are
+  const std::string grid("\0\0\x01\x01\0\x40\0\x40", 8);  // 2 x 2 tiles, 64 x 64
+  const auto description = std::search(heic.begin(), heic.end(), grid.begin(), grid.end(),
+                                        [](std::uint8_t byte, char letter) { return byte == std::uint8_t(letter); });
+  ASSERT_NE(description, heic.end());
+  description[4] = 0x07, description[6] = 0x07;  // 1,856 x 1,856: more than 1 MB whole
+  DecodeOptions options;
+  options.maximumDecoderBytes = 1u << 20;
+  const DecodeResult result = decodeImage(heic, options);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), DecodeError::corrupt) << result.detail();
+  EXPECT_NE(result.detail().find("container"), std::string::npos) << result.detail();
 }
 
 TEST(PhotoFaults, FifoWhereThePhotoShouldBeIsRefusedWithoutWaiting) {
