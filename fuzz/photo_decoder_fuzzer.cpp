@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "images/coded_picture_size.h"
 #include "images/decoders.h"
 #include "images/heif_container.h"
 
@@ -32,7 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoder == "heif") {
     std::string error;
     if (const auto container = images::heif::parseContainer(bytes, error)) {
-      for (const auto& item : container->items) (void)images::heif::itemBytes(*container, item, bytes, 1u << 20);
+      for (const auto& item : container->items) {
+        const auto itemData = images::heif::itemBytes(*container, item, bytes, 1u << 20);
+        const auto* configuration = container->property(item, item.type == "av01" ? "av1C" : "hvcC");
+        if (itemData && configuration != nullptr) (void)images::heif::largestCodedSize(item.type, configuration->box, *itemData);
+      }
     }
     (void)images::decodeHeif(bytes, options);
   }
