@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace purrcast::ui::raster {
 namespace {
 
@@ -39,6 +43,45 @@ ColorTable buildTable(std::vector<GradientStop> stops) {
                                              channel(mix(left.color.blue, right.color.blue));
   }
   return table;
+}
+
+constexpr double kLast = kTableSize - 1;
+
+// The table entry at each position start + step * column, the position taken from the row's
+// start rather than by adding the step to the previous one: the same arithmetic four columns at a
+// time (no fused multiply-add, so both forms round alike) and one column at a time.
+std::uint32_t gradientPixel(double start, double step, int column, const std::uint32_t* table) {
+  const double position = start + step * column;
+  const double clamped = position < 0 ? 0 : (position > kLast ? kLast : position);
+  return table[static_cast<std::size_t>(clamped + 0.5)];
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void gradientRowAvx2(std::uint32_t* out, int width, double start, double step,
+                                                     const std::uint32_t* table) {
+  const __m256d base = _mm256_set1_pd(start), steps = _mm256_set1_pd(step);
+  const __m256d zero = _mm256_setzero_pd(), last = _mm256_set1_pd(kLast), half = _mm256_set1_pd(0.5);
+  const __m256d four = _mm256_set1_pd(4);
+  __m256d columns = _mm256_setr_pd(0, 1, 2, 3);
+  int column = 0;
+  for (; column + 4 <= width; column += 4) {
+    const __m256d position = _mm256_add_pd(base, _mm256_mul_pd(steps, columns));
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(position, zero), last);
+    const __m128i indices = _mm256_cvttpd_epi32(_mm256_add_pd(clamped, half));
+    const __m128i pixels = _mm_i32gather_epi32(reinterpret_cast<const int*>(table), indices, 4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + column), pixels);
+    columns = _mm256_add_pd(columns, four);
+  }
+  for (; column < width; ++column) out[column] = gradientPixel(start, step, column, table);
+}
+#endif
+
+void gradientRow(std::uint32_t* out, int width, double start, double step, const std::uint32_t* table) {
+#if defined(__x86_64__)
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  if (hasAvx2) return gradientRowAvx2(out, width, start, step, table);
+#endif
+  for (int column = 0; column < width; ++column) out[column] = gradientPixel(start, step, column, table);
 }
 
 struct PixelBox {
@@ -119,7 +162,6 @@ bool fillLinearGradient(cairo_t* cairo, const std::vector<GradientStop>& stops, 
   buffer.resize(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(bandRows));
   cairo_matrix_t userToDevice;
   cairo_get_matrix(cairo, &userToDevice);
-  constexpr double kLast = kTableSize - 1;
   const double step = a * kLast;
   for (int bandTop = 0; bandTop < box.height; bandTop += bandRows) {
     const int rows = std::min(bandRows, box.height - bandTop);
@@ -137,10 +179,7 @@ bool fillLinearGradient(cairo_t* cairo, const std::vector<GradientStop>& stops, 
         if (row > 0) std::copy_n(buffer.data(), box.width, out);
         continue;
       }
-      for (int column = 0; column < box.width; ++column, t += step) {
-        const double clamped = t < 0 ? 0 : (t > kLast ? kLast : t);
-        out[column] = table[static_cast<std::size_t>(clamped + 0.5)];
-      }
+      gradientRow(out, box.width, t, step, table.data());
     }
     cairo_surface_t* band = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.data()),
                                                                 CAIRO_FORMAT_ARGB32, box.width, rows, box.width * 4);
