@@ -25,8 +25,10 @@ using Plane = std::vector<std::uint8_t>;
 constexpr double kLargestSigma = 120;
 
 // One vertical box pass of radius r from `in` to `out`; pixels beyond the edges count as 0. The
-// running sums go row after row across all columns at once, which the compiler vectorises.
-void verticalBoxPass(const Plane& in, Plane& out, int width, int height, int radius, std::vector<std::uint32_t>& sums) {
+// running sums go row after row across all columns at once, which the compiler vectorises (with
+// AVX2 where the processor has it: eight 32-bit sums and multiplies at once).
+__attribute__((always_inline)) inline void verticalBoxPassBody(const Plane& in, Plane& out, int width, int height, int radius,
+                                                                std::vector<std::uint32_t>& sums) {
   const std::uint32_t window = static_cast<std::uint32_t>(2 * radius + 1);
   // sum / window as (sum * reciprocal) >> 16: a sum stays below 2^16 for every radius we draw
   // (the caller keeps windows under 257), so the product fits 32 bits.
@@ -51,6 +53,25 @@ void verticalBoxPass(const Plane& in, Plane& out, int width, int height, int rad
     }
     if (y - radius >= 0) removeRow(y - radius);
   }
+}
+
+void verticalBoxPassPortable(const Plane& in, Plane& out, int width, int height, int radius, std::vector<std::uint32_t>& sums) {
+  verticalBoxPassBody(in, out, width, height, radius, sums);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void verticalBoxPassAvx2(const Plane& in, Plane& out, int width, int height, int radius,
+                                                         std::vector<std::uint32_t>& sums) {
+  verticalBoxPassBody(in, out, width, height, radius, sums);
+}
+#endif
+
+void verticalBoxPass(const Plane& in, Plane& out, int width, int height, int radius, std::vector<std::uint32_t>& sums) {
+#if defined(__x86_64__)
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  if (hasAvx2) return verticalBoxPassAvx2(in, out, width, height, radius, sums);
+#endif
+  verticalBoxPassPortable(in, out, width, height, radius, sums);
 }
 
 // `in` (width x height) transposed into `out` (height x width), in cache-sized tiles.
