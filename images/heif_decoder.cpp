@@ -3,8 +3,8 @@
 // a picture whole while decoding it (its decoded planes, then the RGBA copy: about 7 bytes a
 // pixel), and trusts a picture's coded parameter sets over its claimed size (coded_picture_size),
 // so:
-//  - a coded picture small enough, by both sizes, is decoded whole (rotation and mirroring
-//    applied by libheif);
+//  - a coded picture small enough, by both sizes and with its alpha plane, is decoded whole
+//    (rotation and mirroring applied by libheif);
 //  - a grid picture, as phones store every 12 and 48-megapixel photo (512 x 512 coded tiles), is
 //    decoded one tile at a time: each tile is wrapped in a HEIF file of its own (heif_container)
 //    for libheif and streamed into the shrinking writer; tiles no widget shows are skipped;
@@ -177,8 +177,9 @@ class HeifReader {
       return decodeThumbnail(*container, primary.get(), "it is a derived picture ('" + item->type + "')",
                              DecodeError::unsupported);
     }
-    const auto ispe = claimedSize(*container, *item);
-    if (exceedsSourceLimits(ispe[0], ispe[1], options_)) return fail({DecodeError::tooLarge, bombDetail(ispe[0], ispe[1])});
+    if (exceedsSourceLimits(summary_.storedWidth, summary_.storedHeight, options_)) {
+      return fail({DecodeError::tooLarge, bombDetail(summary_.storedWidth, summary_.storedHeight)});
+    }
     const PictureCost cost = costOf(*container, *item);
     if (cost.failure) return fail(*cost.failure);
     if (cost.bytes <= options_.maximumDecoderBytes) {
@@ -232,7 +233,24 @@ class HeifReader {
     std::uint64_t bytes = 0;  // libheif's peak while decoding it whole
     std::optional<Failure> failure;
   };
+  // A coded item and the auxiliary pictures (an alpha plane) libheif decodes with it.
   PictureCost costOf(const heif::Container& container, const heif::Item& item) const {
+    PictureCost cost = codedCost(container, item);
+    for (const heif::Reference& reference : container.references) {
+      if (cost.failure || cost.bytes > options_.maximumDecoderBytes) break;
+      if (reference.type != "auxl" || std::find(reference.to.begin(), reference.to.end(), item.id) == reference.to.end()) continue;
+      const heif::Item* auxiliary = container.item(reference.from);
+      if (auxiliary == nullptr || !isCoded(*auxiliary)) {
+        return {0, Failure{DecodeError::unsupported, "its auxiliary picture is not a coded one"}};
+      }
+      const PictureCost more = codedCost(container, *auxiliary);
+      if (more.failure) return more;
+      cost.bytes = more.bytes > ~std::uint64_t(0) - cost.bytes ? ~std::uint64_t(0) : cost.bytes + more.bytes;
+    }
+    return cost;
+  }
+
+  PictureCost codedCost(const heif::Container& container, const heif::Item& item) const {
     const auto claimed = claimedSize(container, item);
     const std::uint64_t claimedPixels = std::uint64_t(claimed[0]) * std::uint64_t(claimed[1]);
     // Too large already: its data need not be read.

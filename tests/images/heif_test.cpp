@@ -113,6 +113,27 @@ TEST(CodedPictureSize, ReadsWhatTheEncoderWrote) {
   }
 }
 
+// libheif decodes a picture's alpha plane (an auxiliary coded picture) along with it: both count
+// towards the allowance for decoding whole.
+TEST(Heif, AnAlphaPlaneCountsTowardsTheMemoryAllowance) {
+  const auto bytes = quadrantHeic(320, 240);
+  if (bytes.empty()) GTEST_SKIP() << "this libheif cannot encode HEVC";
+  std::string error;
+  const auto container = heif::parseContainer(bytes, error);
+  ASSERT_TRUE(container) << error;
+  ASSERT_TRUE(std::any_of(container->references.begin(), container->references.end(),
+                          [](const heif::Reference& reference) { return reference.type == "auxl"; }));
+  DecodeOptions options;
+  options.maximumDecoderBytes = 600'000;  // 320 x 240 at 7 bytes a pixel fits once, not twice
+  const DecodeResult refused = decodeImage(bytes, options);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), DecodeError::tooLarge) << refused.detail();
+  options.maximumDecoderBytes = 1'200'000;
+  const DecodeResult decoded = decodeImage(bytes, options);
+  ASSERT_TRUE(decoded) << decoded.detail();
+  EXPECT_EQ(decoded.bitmap().width, 320);
+}
+
 // libheif sizes the decoded picture by the parameter sets, whatever the "ispe" property claims:
 // the decoder goes by the larger of the two.
 TEST(Heif, APictureCodingMoreThanItClaimsIsSizedByWhatItCodes) {
