@@ -260,6 +260,14 @@ bool refreshIfStale(std::function<void()> continuation, RefreshOptions options) 
     if (continuation) continuation();
     return false;
   }
+  // With no service there is nothing to fetch: the outcome is the fetch's own failure, known
+  // now, so the builder runs at once rather than after two threads find that out.
+  if (!options.service && !weather::currentWeatherService()) {
+    RefreshOutcome outcome;
+    outcome.failure = weather::WeatherError{weather::WeatherError::Kind::unavailable, "no weather service"};
+    finish(options, outcome, continuation);
+    return false;
+  }
   // Shared so that, should no thread start, the continuation is still here to run at once.
   auto pending = std::make_shared<std::function<void()>>(std::move(continuation));
   runningRefreshes().started();

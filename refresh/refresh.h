@@ -50,7 +50,8 @@ struct RefreshOptions {
 };
 
 // The staleness gate. Opens the shared suite; runs `continuation` at once (on this thread) when
-// the suite does not open, the snapshot is fresh or no location is stored. Otherwise starts the
+// the suite does not open, the snapshot is fresh or no location is stored, or when there is no
+// weather service to ask (reported as the fetch's "no weather service" failure). Otherwise starts the
 // refresh on a background thread and returns at once; the continuation then runs on that thread
 // (or at once, when no thread can be started). Returns true when a refresh was started. The
 // continuation runs exactly once; if it throws on the background thread, that is swallowed.

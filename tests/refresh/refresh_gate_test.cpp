@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -183,6 +184,32 @@ TEST(RefreshIfStale, ABuilderThatThrowsOnTheBackgroundThreadRunsOnce) {
   EXPECT_TRUE(refreshesEndWithin(std::chrono::seconds(10)));
   EXPECT_EQ(*continuations, 1);
   EXPECT_EQ(suite->integer("temperature"), 18);  // the refresh itself completed
+}
+
+// No service configured (a host run offline): nothing can be fetched, so no thread is started;
+// the builder runs before the gate returns, and the host hears the fetch's own failure.
+TEST(RefreshIfStale, WithoutAServiceTheBuilderRunsAtOnceAndNothingIsWritten) {
+  testing::TemporarySuite suite;
+  writeStaleSnapshot(*suite);
+  const auto before = suite->all();
+  weather::setCurrentWeatherService(nullptr);
+  RefreshOptions options;
+  options.clock = cannedOptions().clock;
+  int threads = 0;
+  options.startThread = [&threads](std::function<void()> task) {
+    ++threads;
+    std::thread(std::move(task)).detach();
+  };
+  std::optional<RefreshOutcome> outcome;
+  options.report = [&outcome](const RefreshOutcome& reported) { outcome = reported; };
+  int continuations = 0;
+  EXPECT_FALSE(refreshIfStale([&] { ++continuations; }, options));
+  EXPECT_EQ(continuations, 1);
+  EXPECT_EQ(threads, 0);
+  ASSERT_TRUE(outcome && outcome->failure);
+  EXPECT_EQ(outcome->failure->kind, weather::WeatherError::Kind::unavailable);
+  EXPECT_FALSE(outcome->written);
+  EXPECT_EQ(suite->all(), before);
 }
 
 TEST(RefreshSnapshot, NoServiceWritesNothingAndContinues) {
