@@ -204,6 +204,7 @@ ScenarioStore::ScenarioStore()
 }
 
 ScenarioStore::~ScenarioStore() {
+  keptOpen_.reset();
   store::setGroupsRoot(previousRoot_);
   setDecodedPhotoBudget(previousPhotoBudget_);
   ui::setShrunkPictureBudget(previousShrunkPictureBudget_);
@@ -240,8 +241,10 @@ void ScenarioStore::drawPhotos(const std::vector<Scenario>& scenarios, Date now,
 }
 
 void ScenarioStore::show(const Scenario& scenario, Date now) {
+  keptOpen_.reset();
   installScenario(scenario, now, root_, root_ / "drawn-photos");
   store::setGroupsRoot(root_);
+  keptOpen_ = store::Suite::open(store::kAppGroupIdentifier);
 }
 
 }  // namespace purrcast::host

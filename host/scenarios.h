@@ -6,6 +6,7 @@
 // them into private copies of the group's container, never into the user's store.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ class ScenarioStore {
   std::size_t previousPhotoBudget_;
   std::size_t previousShrunkPictureBudget_;
   std::filesystem::path root_;
+  // The shown scenario's store, held open and unused: SQLite deletes its -wal and -shm files
+  // when the last connection closes, so without it every provider request would create and
+  // delete both (thousands of files a gallery run, each creation slower after many deletions).
+  std::shared_ptr<store::Suite> keptOpen_;
 };
 
 }  // namespace purrcast::host
