@@ -48,27 +48,4 @@ std::size_t MeasurementKeyHash::operator()(const MeasurementKey& key) const {
   return seed;
 }
 
-std::optional<ResolvedText> MeasurementCache::find(const MeasurementKey& key) {
-  std::lock_guard lock(mutex_);
-  auto found = index_.find(key);
-  if (found == index_.end()) return std::nullopt;
-  entries_.splice(entries_.begin(), entries_, found->second);
-  return found->second->second;
-}
-
-void MeasurementCache::insert(MeasurementKey key, const ResolvedText& value) {
-  std::lock_guard lock(mutex_);
-  if (auto found = index_.find(key); found != index_.end()) {
-    found->second->second = value;
-    entries_.splice(entries_.begin(), entries_, found->second);
-    return;
-  }
-  entries_.emplace_front(std::move(key), value);
-  index_.emplace(entries_.front().first, entries_.begin());
-  while (entries_.size() > capacity_) {
-    index_.erase(entries_.back().first);
-    entries_.pop_back();
-  }
-}
-
 }  // namespace purrcast::ui::text
