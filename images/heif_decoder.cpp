@@ -221,8 +221,8 @@ class HeifReader {
     return pixels > kLargest / kWholeDecodeBytesPerPixel ? kLargest : pixels * kWholeDecodeBytesPerPixel;
   }
 
-  // The largest picture the codec would be made to allocate for a coded item: its claimed size
-  // or its parameter sets', whichever is larger.
+  // The largest picture a coded item's parameter sets declare (codedCost weighs it against the
+  // item's claimed size).
   std::optional<heif::CodedSize> codedSize(const heif::Container& container, const heif::Item& item,
                                            std::span<const std::uint8_t> data) const {
     const heif::Property* configuration = container.property(item, item.type == "hvc1" ? "hvcC" : "av1C");
